@@ -1,0 +1,55 @@
+# The plug-in. juce_add_plugin makes "Brimblecast", a static library holding the JUCE
+# modules and our engine and editor code; the VST3, LV2 and Standalone wrappers, the
+# framework, the tests and the benchmarks all link it, so JUCE compiles exactly once.
+set(BRIMBLECAST_LV2_URI "https://kolvan.example/plugins/brimblecast")
+
+juce_add_plugin(Brimblecast
+    COMPANY_NAME "Kolvan"
+    COMPANY_WEBSITE "https://kolvan.example"
+    COMPANY_EMAIL "support@kolvan.example"
+    PRODUCT_NAME "Brimblecast"
+    BUNDLE_ID "example.kolvan.brimblecast"
+    PLUGIN_MANUFACTURER_CODE Kolv
+    PLUGIN_CODE Brmb
+    FORMATS VST3 LV2 Standalone
+    LV2URI "${BRIMBLECAST_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(Brimblecast
+    PUBLIC
+        JucePlugin_LV2URI="${BRIMBLECAST_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+target_link_libraries(Brimblecast
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
+
+# What code outside the plug-in target needs to compile against the same JUCE build.
+set(BRIMBLECAST_JUCE_INCLUDES $<TARGET_PROPERTY:Brimblecast,INCLUDE_DIRECTORIES>)
+set(BRIMBLECAST_JUCE_DEFINITIONS $<TARGET_PROPERTY:Brimblecast,COMPILE_DEFINITIONS>)
+
+# Code that builds against the plug-in's JUCE without compiling JUCE again.
+function(brimblecast_use_juce target)
+    target_include_directories(${target} PRIVATE ${BRIMBLECAST_JUCE_INCLUDES})
+    target_compile_definitions(${target} PRIVATE ${BRIMBLECAST_JUCE_DEFINITIONS})
+    target_link_libraries(${target} PRIVATE Brimblecast quendril_framework Brimblecast)
+endfunction()

@@ -1,0 +1,2 @@
+// Keeps the framework library non-empty until its first unit lands.
+namespace quendril { int frameworkPlaceholder = 0; }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/PluginProcessor.h"
+TEST (Smoke, ProcessorNamesItself) { QuendrilAudioProcessor p; EXPECT_EQ (p.getName(), "Brimblecast"); }
