@@ -1,0 +1,47 @@
+#pragma once
+// A meter's level in dB, falling back slowly after every peak.
+
+#include "AudioDev/Decibels.h"
+#include "AudioDev/RelaxedAtomic.h"
+#include "AudioDev/SmootherAttackRelease.h"
+
+#include <cmath>
+
+namespace AudioDev::Metering
+{
+class LevelFollower
+{
+public:
+    // The meters' own settings: instant rise, 2.5 s fall, a -48 dB floor.
+    explicit LevelFollower (double floorDecibels = -48.0, double attackMs = 0.0, double releaseMs = 2500.0)
+        : value (floorDecibels), follower (attackMs, releaseMs, floorDecibels)
+    {
+        setFloor (floorDecibels);
+    }
+
+    void init (double sampleRate) { follower.init (sampleRate); }
+
+    void setFloor (double floorDecibels)
+    {
+        floorDb = floorDecibels;
+        floorAmplitude = amplitudeForDecibels (floorDb);
+    }
+
+    // A NaN sample reads as the floor and an infinite one is ignored by the
+    // follower, so a bad sample cannot leave the level stuck.
+    double process (double x)
+    {
+        const double level = follower.process (flooredDecibels (std::abs (x), floorDb, floorAmplitude));
+        value.store (level);
+        return level;
+    }
+
+    // Safe to call from any thread.
+    double readDb() const { return value.load(); }
+
+    RelaxedAtomic<double> value;
+    Smoothing::SmootherAttackRelease follower;
+    double floorDb = -48.0;
+    double floorAmplitude = 0.0;
+};
+} // namespace AudioDev::Metering

@@ -1,0 +1,51 @@
+#pragma once
+// The sample counter behind the meters' two-second holds.
+
+#include <climits>
+#include <cmath>
+
+namespace AudioDev::Metering
+{
+// Counts samples since the last event; every PeriodSeconds without one it
+// tells its detector to start a new hold period.
+template <int PeriodSeconds>
+class Counter
+{
+public:
+    void init (double newSampleRate)
+    {
+        sampleRate = newSampleRate;
+        periodSamples = samplesPerPeriod (sampleRate);
+    }
+
+    double sampleRate = 44100.0;
+    int count = 0;
+
+protected:
+    Counter() = default;
+    ~Counter() = default;
+
+    // Returns true when the period has run out and the hold must end.
+    bool countSample (bool sawEvent)
+    {
+        count = sawEvent ? 1 : count + 1;
+        if (count < periodSamples)
+            return false;
+        count = 0;
+        return true;
+    }
+
+private:
+    // Period of PeriodSeconds × the rate truncated to an integer, kept within
+    // 1 sample and INT_MAX whatever rate arrives.
+    static int samplesPerPeriod (double rate)
+    {
+        const double samples = PeriodSeconds * std::trunc (rate);
+        if (! (samples >= 1.0))
+            return 1;
+        return samples < double (INT_MAX) ? int (samples) : INT_MAX;
+    }
+
+    int periodSamples = samplesPerPeriod (44100.0);
+};
+} // namespace AudioDev::Metering
