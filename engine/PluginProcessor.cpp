@@ -1,16 +1,31 @@
 #include "engine/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 
+#include <cmath>
+
+const std::string QuendrilAudioProcessor::k_stateId = "Brimblecast_state";
+
 QuendrilAudioProcessor::QuendrilAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    juce::Array<ParamData> declarations;
+    declareParameters (declarations);
+    parameterManager.registerParameters (declarations, *this, juce::String (k_stateId));
 }
 
 QuendrilAudioProcessor::~QuendrilAudioProcessor() = default;
 
-void QuendrilAudioProcessor::prepareToPlay (double, int) {}
+StepParamSet& QuendrilAudioProcessor::getStepParameterSet (int step)
+{
+    return *stepParamSets.at (step);
+}
+
+juce::AudioProcessorParameter* QuendrilAudioProcessor::getBypassParameter() const
+{
+    return parameterManager.getParam ("host_bypass");
+}
 
 bool QuendrilAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -20,7 +35,101 @@ bool QuendrilAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return layouts.getMainInputChannelSet() == out;
 }
 
-void QuendrilAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void QuendrilAudioProcessor::applyPower()
+{
+    effect.setIsPowered (powerOn && ! hostBypassed);
+}
+
+void QuendrilAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    effect.prepareWetLevels (channels, sampleRate, maximumExpectedSamplesPerBlock);
+    effect.sampleRate = sampleRate;
+    effect.initialize ({ sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock),
+                         (juce::uint32) juce::jmax (1, channels) });
+}
+
+void QuendrilAudioProcessor::readTransport()
+{
+    auto& t = effect.transport;
+    double bpm = t.transportBpm;
+    bool havePosition = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            havePosition = true;
+
+            // Only a finite tempo above zero reaches the gate and the delay lines.
+            const auto hostBpm = (double) (float) position->getBpm().orFallback (120.0);
+            if (std::isfinite (hostBpm) && hostBpm > 0.0)
+                bpm = hostBpm;
+
+            const bool playing = position->getIsPlaying();
+            double pos;
+            if (playing || t.wasPlaying)
+                pos = position->getPpqPosition().orFallback (0.0);
+            else
+                pos = t.lastBlockLength * (1.0 / (effect.sampleRate * 60.0 / bpm)) + t.lastPosition;
+            if (! std::isfinite (pos))
+                pos = t.lastPosition;
+            pos = (double) (float) pos;
+
+            t.lastPosition = pos;
+            t.wasPlaying = playing;
+            t.transportPosition = pos;
+            t.timeSigNumerator = 4.0;
+            t.timeSigDenominator = 4.0;
+            t.transportBpm = bpm;
+            t.transportPlaying = playing;
+        }
+    }
+
+    if (havePosition)
+    {
+        if (! t.loopSynced)
+            t.loopLengthBars = t.freeLoopMs / (60000.0 / bpm) * 0.25;
+
+        const auto loopBars = t.loopLengthBars / t.loopDivisor;
+        if (loopBars > 0.0 && bpm > 0.0 && t.seqSampleRate > 0.0 && std::isfinite (loopBars))
+        {
+            t.stepPhase = std::fmod (t.transportPosition * 0.25, loopBars) / loopBars;
+            if (t.stepPhase < 0.0)
+                t.stepPhase += 1.0;
+            const auto samplesPerBeat = t.seqSampleRate * 60.0 / bpm;
+            if (samplesPerBeat > 0.0)
+                t.stepPhaseIncrement = (1.0 / samplesPerBeat) * 0.25 / loopBars;
+        }
+    }
+
+    if (! t.loopSynced)
+    {
+        // A free loop continues from the gate's last sample, one increment per sample.
+        t.stepPhase = t.samplePhase + t.stepPhaseIncrement;
+        if (t.stepPhase >= 1.0)
+            t.stepPhase -= 1.0;
+    }
+
+    if (havePosition)
+        effect.delay.setBpm (bpm);
+}
+
+void QuendrilAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    parameterManager.applyPendingUpdates();
+
+    for (auto c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    readTransport();
+
+    const auto numSamples = buffer.getNumSamples();
+    effect.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+    // The run-on of a stopped transport counts the whole host block, even one processed in pieces.
+    effect.transport.lastBlockLength = numSamples;
+}
 
 juce::AudioProcessorEditor* QuendrilAudioProcessor::createEditor()
 {

@@ -2,9 +2,25 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class QuendrilAudioProcessor : public juce::AudioProcessor
+#include "engine/Effect.h"
+#include "engine/SequencerParams.h"
+#include "framework/ParameterManager.h"
+#include "framework/QuendrilPluginProcessor.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class QuendrilAudioProcessor : public juce::AudioProcessor,
+                               public quendril::QuendrilPluginProcessor
 {
 public:
+    using ParamData = quendril::ParameterManager::ParamData;
+
+    /** Type of the state tree: the plug-in name followed by "_state". */
+    static const std::string k_stateId;
+
     QuendrilAudioProcessor();
     ~QuendrilAudioProcessor() override;
 
@@ -12,6 +28,7 @@ public:
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -28,9 +45,39 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    void savePreset (juce::String) override {}
+
+    /** The declarations of one sequencer step, 0 to 15; any other index throws std::out_of_range. */
+    StepParamSet& getStepParameterSet (int step);
+
+    quendril::ParameterManager& getParameterManager() noexcept { return parameterManager; }
+    Effect& getEffect() noexcept { return effect; }
+
+    static constexpr int numFixedHeadParams = 14;
+    static constexpr int numFixedTailParams = 37;
+
 private:
+    void declareParameters (juce::Array<ParamData>& declarations);
+    void applyPower();
+    void readTransport();
+
+    // Declarations live here, in place, for the processor's whole life: the registry's copies of
+    // their default text functions read these objects.
+    std::array<ParamData, numFixedHeadParams> headParams;
+    std::unordered_map<int, std::unique_ptr<StepParamSet>> stepParamSets;
+    int numSteps = 16;
+    std::array<ParamData, numFixedTailParams> tailParams;
+
+    bool powerOn = true;
+    bool hostBypassed = false;
+
+    quendril::ParameterManager parameterManager;
+    Effect effect;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilAudioProcessor)
 };

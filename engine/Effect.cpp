@@ -1,0 +1,140 @@
+#include "engine/Effect.h"
+
+Effect::Effect()
+{
+    setMix (100.0);
+}
+
+void Effect::setIsPowered (bool on)
+{
+    MixableEffectBase::setIsPowered (on);
+}
+
+void Effect::initialize (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = spec.sampleRate;
+    master.init (rate);
+    gate.init (rate);
+
+    distortion.prepareWetLevels ((int) spec.numChannels, rate, 1);
+    distortion.sampleRate = rate;
+    distortion.initialize (spec);
+
+    delay.init (rate);
+    reverb.init (rate);
+    filter.init (rate);
+}
+
+void Effect::requestSequencerOrder (float value) noexcept
+{
+    requestedPre = value < 0.5f;
+    orderSwitchPending = requestedPre != sequencerPre;
+}
+
+void Effect::setDistortionPower (bool on)
+{
+    distortionPower = on;
+    if (! orderSwitchPending)
+        distortion.setIsPowered (on);
+}
+
+void Effect::setDistortionMode (int mode)
+{
+    distortion.setMode (mode);
+}
+
+void Effect::processBufferDry (juce::AudioBuffer<float>& buffer)
+{
+    transport.lastBlockLength = buffer.getNumSamples();
+}
+
+void Effect::processBuffer (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    transport.lastBlockLength = n;
+    if (n <= 0 || buffer.getNumChannels() < 1)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < n; ++i)
+    {
+        double l = left[i];
+        double r = right != nullptr ? (double) right[i] : 0.0;
+        processFrame (l, r);
+        left[i] = (float) l;
+        if (right != nullptr)
+            right[i] = (float) r;
+    }
+}
+
+bool Effect::sectionsAreSilent() const noexcept
+{
+    return delay.isSilent() && reverb.isSilent() && filter.isSilent() && distortion.isFullyDry();
+}
+
+void Effect::completeOrderSwitch()
+{
+    delay.clear();
+    reverb.clear();
+    filter.clear();
+
+    orderSwitchPending = false;
+    sequencerPre = requestedPre;
+
+    distortion.setIsPowered (distortionPower);
+    distortion.clearMemories();
+}
+
+void Effect::processFrame (double& left, double& right)
+{
+    // While an order switch waits, the sections are held off for this sample only, so their own
+    // smoothing fades them out; their stored settings keep landing.
+    const bool forcedOff = orderSwitchPending;
+    if (forcedOff)
+    {
+        distortion.setIsPowered (false);
+        if (sectionsAreSilent())
+            completeOrderSwitch();
+    }
+
+    master.processInput (left, right);
+
+    if (sequencerPre)
+    {
+        gate.process (left, right);
+        processSections (left, right, forcedOff);
+    }
+    else
+    {
+        processSections (left, right, forcedOff);
+        gate.process (left, right);
+    }
+
+    master.processOutput (left, right);
+}
+
+void Effect::processSections (double& left, double& right, bool forcedOff)
+{
+    left = (double) distortion.process ((float) left, 0);
+    right = (double) distortion.process ((float) right, 1);
+    delay.process (left, right, forcedOff);
+    reverb.process (left, right, forcedOff);
+    filter.process (left, right, forcedOff);
+}
+
+float Effect::getNormalizedMeterValue (int meter, int channel)
+{
+    return master.getNormalizedMeterValue (meter, channel);
+}
+
+bool Effect::getChannelIsClipped (int meter, int channel)
+{
+    return master.getChannelIsClipped (meter, channel);
+}
+
+float Effect::getMaxValue (int meter, int channel)
+{
+    return master.getMaxValue (meter, channel);
+}

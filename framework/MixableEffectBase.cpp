@@ -1,0 +1,168 @@
+#include "framework/MixableEffectBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quendril
+{
+float MixableEffectBase::gainFromDb (float db) noexcept
+{
+    return db <= silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+void MixableEffectBase::setMix (double mixPercent)
+{
+    mix = mixPercent;
+    const auto level = isPowered ? mixPercent / 100.0 : 0.0;
+    const auto targetDb = level > 0.0 ? std::max ((float) (20.0 * std::log10 (level)), silenceDb) : silenceDb;
+
+    for (auto& level : wetLevelDb)
+        level.setTargetValue (targetDb);
+}
+
+void MixableEffectBase::setIsPowered (bool on)
+{
+    isPowered = on;
+    setMix (mix);
+    needsReset = ! on;
+}
+
+void MixableEffectBase::prepareWetLevels (int numChannels, double rate, int maximumBlockSize)
+{
+    const auto channels = std::max (numChannels, minimumChannels);
+    wetLevelDb.resize ((size_t) channels, WetLevel (0.0f));
+
+    for (auto& level : wetLevelDb)
+        level.reset (rate, rampSeconds);
+
+    preparedBlockSize = std::max (maximumBlockSize, 1);
+    dryBuffer.setSize (channels, preparedBlockSize, false, false, true);
+    dryGains.assign ((size_t) preparedBlockSize, 0.0f);
+    wetGains.assign ((size_t) preparedBlockSize, 0.0f);
+}
+
+bool MixableEffectBase::isFullyDry() const noexcept
+{
+    return (! isPowered || mix == 0.0)
+        && ! wetLevelDb.empty()
+        && (int) wetLevelDb[0].getCurrentValue() == (int) silenceDb
+        && ! keepWetWhenDry;
+}
+
+void MixableEffectBase::process (float* const* channels, int numChannels, int numSamples)
+{
+    if (wetLevelDb.empty() || preparedBlockSize == 0)
+        return; // never prepared: leave the host's audio as it is
+
+    numChannels = std::min (numChannels, (int) wetLevelDb.size());
+    float* pieceChannels[32] {};
+    numChannels = std::min (numChannels, (int) std::size (pieceChannels));
+
+    if (numSamples <= preparedBlockSize)
+    {
+        processPiece (channels, numChannels, numSamples);
+        return;
+    }
+
+    // A host that sends more than it prepared for: process prepared-size pieces, never allocate.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            pieceChannels[c] = channels[c] + start;
+        processPiece (pieceChannels, numChannels, std::min (preparedBlockSize, numSamples - start));
+    }
+}
+
+void MixableEffectBase::processPiece (float* const* channels, int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (channels, numChannels, numSamples);
+    preProcessBuffer (buffer);
+
+    if (isFullyDry())
+    {
+        if (resetCallback && needsReset)
+        {
+            resetCallback();
+            needsReset = false;
+        }
+        processBufferDry (buffer);
+        return;
+    }
+
+    auto& master = wetLevelDb[0];
+    const bool skipDry = ! keepDryWhenWet && mix == 100.0 && isPowered
+                      && master.getCurrentValue() == 0.0f && ! master.isSmoothing() && ! mixLocked;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (! master.isSmoothing())
+        {
+            const auto wet = gainFromDb (master.getCurrentValue());
+            std::fill (wetGains.begin() + i, wetGains.begin() + numSamples, wet);
+            std::fill (dryGains.begin() + i, dryGains.begin() + numSamples, mixLocked ? 1.0f : 1.0f - wet);
+            break;
+        }
+        const auto wet = gainFromDb (master.getNextValue());
+        wetGains[(size_t) i] = wet;
+        dryGains[(size_t) i] = mixLocked ? 1.0f : 1.0f - wet;
+    }
+
+    for (size_t c = 1; c < wetLevelDb.size(); ++c)
+        wetLevelDb[c] = master;
+
+    if (! skipDry)
+        for (int c = 0; c < numChannels; ++c)
+            dryBuffer.copyFrom (c, 0, channels[c], numSamples);
+
+    processBuffer (buffer);
+
+    if (! skipDry)
+    {
+        juce::AudioBuffer<float> dryView (dryBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+        processBufferDry (dryView);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* out = channels[c];
+            juce::FloatVectorOperations::multiply (out, wetGains.data(), numSamples);
+            juce::FloatVectorOperations::addWithMultiply (out, dryView.getReadPointer (c), dryGains.data(), numSamples);
+        }
+    }
+
+    postProcessBuffer (buffer);
+}
+
+float MixableEffectBase::process (float sample, int channel)
+{
+    if (channel < 0 || channel >= (int) wetLevelDb.size())
+        return sample;
+
+    const auto s = preProcessSample (sample, channel);
+    auto& level = wetLevelDb[(size_t) channel];
+
+    if (level.getCurrentValue() == silenceDb && ! level.isSmoothing())
+    {
+        if (resetCallback && needsReset)
+        {
+            resetCallback();
+            needsReset = false;
+        }
+        if (keepWetWhenDry)
+            processSample (s, channel);
+        return processSampleDry (s, channel);
+    }
+
+    if (! mixLocked && level.getCurrentValue() == 0.0f && ! level.isSmoothing())
+    {
+        if (keepDryWhenWet)
+            processSampleDry (s, channel);
+        return processSample (s, channel);
+    }
+
+    const auto wet = processSample (s, channel);
+    const auto dry = processSampleDry (s, channel);
+    const auto g = gainFromDb (level.getNextValue());
+    const auto dryGain = mixLocked ? 1.0f : 1.0f - g;
+    return postProcessSample (wet * g + dry * dryGain, channel);
+}
+} // namespace quendril

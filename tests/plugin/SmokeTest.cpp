@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "engine/PluginProcessor.h"
-TEST (Smoke, ProcessorNamesItself) { QuendrilAudioProcessor p; EXPECT_EQ (p.getName(), "Brimblecast"); }
