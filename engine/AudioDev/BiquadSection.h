@@ -10,6 +10,11 @@ namespace AudioDev::FilterIIR
 // Just below the smallest normal double: decaying memories never enter the slow subnormal range.
 constexpr double kDenormalFlushThreshold = 2.22507e-308;
 
+inline double flushSubnormal (double x)
+{
+    return std::fabs (x) < kDenormalFlushThreshold ? 0.0 : x;
+}
+
 template <typename Memory>
 inline void clearMemory (Memory& m)
 {

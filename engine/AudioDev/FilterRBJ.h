@@ -44,56 +44,48 @@ struct RBJFilterBase
     }
 
     // Memories stay, so a change while audio runs continues from the current state.
-    void setFrequency (double hz)
+    // Each setter may be given a filter already designed with the same settings,
+    // whose coefficients are then copied instead of computed again (a cascade's stages).
+    void setFrequency (double hz, const Filter* designed = nullptr)
     {
         if (! std::isfinite (hz))
             return;
         frequency = BiquadRBJ::limitBelowNyquist (hz, sampleRate);
-        recompute();
+        recompute (designed);
     }
 
-    void setQ (double newQ)
+    void setQ (double newQ, const Filter* designed = nullptr)
     {
         if (! std::isfinite (newQ))
             return;
         q = newQ;
-        recompute();
+        recompute (designed);
     }
 
-    void setGain (double newGainDb)
+    void setGain (double newGainDb, const Filter* designed = nullptr)
     {
         if (! std::isfinite (newGainDb))
             return;
         gainDb = newGainDb;
-        recompute();
+        recompute (designed);
     }
 
-    void setType (int newType)
+    void setType (int newType, const Filter* designed = nullptr)
     {
         type = newType;
-        recompute();
+        recompute (designed);
     }
 
     // Designs from the stored settings, including ones written directly into the fields.
-    void recompute()
+    void recompute (const Filter* designed = nullptr)
     {
         const RBJDesignInputs inputs = currentInputs();
         if (inputs == lastDesign)
             return;
-        self().applyCoefficients (BiquadRBJ::calcCoeffs (type, frequency, q, gainDb, sampleRate));
-        lastDesign = inputs;
-    }
-
-    // Takes the design of a filter with the same settings instead of computing it again
-    // (the stages of a cascade share one).
-    void recomputeLike (const Filter& designed)
-    {
-        const RBJDesignInputs inputs = currentInputs();
-        if (inputs == lastDesign)
-            return;
-        if (! (inputs == designed.lastDesign))
-            return recompute();
-        self().applyCoefficients (designed.coefficients());
+        if (designed != nullptr && inputs == designed->lastDesign)
+            self().applyCoefficients (designed->coefficients());
+        else
+            self().applyCoefficients (BiquadRBJ::calcCoeffs (type, frequency, q, gainDb, sampleRate));
         lastDesign = inputs;
     }
 

@@ -1,0 +1,140 @@
+#pragma once
+// Three-band splitter whose bands sum to an all-pass.
+
+#include "AudioDev/FilterLWRStaticStereo.h"
+
+#include <array>
+
+// Splits a stereo signal at two Linkwitz-Riley crossovers. The lowest band also passes
+// the upper crossover's all-pass, so the three bands add up to AP1(AP0(x)): the input's
+// magnitude at every frequency, with one phase shift shared by all bands.
+template <int Crossovers>
+class VariableSplitter
+{
+    static_assert (Crossovers == 2, "only the two-crossover splitter is built");
+
+public:
+    using Crossover = AudioDev::FilterIIR::FilterLWRStaticStereo;
+    static constexpr int kBandCount = Crossovers + 1;
+    static constexpr int kOrder = 1; // fourth-order crossovers
+    static constexpr double kDefaultCrossovers[Crossovers] = { 200.0, 2000.0 };
+
+    std::array<Crossover, Crossovers> highPass;
+    std::array<Crossover, Crossovers> lowPass;
+    Crossover compHighPass; // with compLowPass, the lowest band's phase compensation
+    Crossover compLowPass;
+
+    VariableSplitter()
+    {
+        for (size_t k = 0; k < Crossovers; ++k)
+        {
+            highPass[k].type = Crossover::highPass;
+            lowPass[k].type = Crossover::lowPass;
+        }
+        compHighPass.type = Crossover::highPass;
+        compLowPass.type = Crossover::lowPass;
+        forEachFilter ([] (Crossover& f) { f.order = kOrder; });
+        for (int k = 0; k < Crossovers; ++k)
+            setCrossover (k, kDefaultCrossovers[k]);
+    }
+
+    void init (double sampleRate)
+    {
+        forEachFilter ([sampleRate] (Crossover& f) {
+            f.sampleRate = sampleRate;
+            f.clearMemories();
+            f.update();
+        });
+    }
+
+    // Memories stay, so a crossover can move while audio runs.
+    void setCrossover (int k, double hz)
+    {
+        if (k < 0 || k >= Crossovers)
+            return;
+        setFrequency (highPass[(size_t) k], hz);
+        setFrequency (lowPass[(size_t) k], hz);
+        if (k == Crossovers - 1)
+        {
+            setFrequency (compHighPass, hz);
+            setFrequency (compLowPass, hz);
+        }
+    }
+
+    void reset()
+    {
+        forEachFilter ([] (Crossover& f) { f.clearMemories(); });
+    }
+
+    // Each pointer receives three bands: low, middle, high.
+    void process (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
+    {
+        split<true> (inLeft, inRight, bandsLeft, bandsRight);
+    }
+
+    // The left bands of process (in, in, ...) at half the cost; the right memories stay untouched.
+    void processMono (double in, double* bands)
+    {
+        double unusedRight[kBandCount];
+        split<false> (in, 0.0, bands, unusedRight);
+    }
+
+private:
+    template <bool Stereo>
+    static void run (Crossover& f, double& left, double& right)
+    {
+        if constexpr (Stereo)
+            f.process (left, right);
+        else
+            f.processLeft (left);
+    }
+
+    template <bool Stereo>
+    void split (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
+    {
+        double lowL = inLeft, lowR = inRight;
+        run<Stereo> (lowPass[0], lowL, lowR);
+        double restL = inLeft, restR = inRight;
+        run<Stereo> (highPass[0], restL, restR);
+        double midL = restL, midR = restR;
+        run<Stereo> (lowPass[1], midL, midR);
+        run<Stereo> (highPass[1], restL, restR);
+
+        // Second-order crossovers put low-pass and high-pass in opposite phase.
+        const bool flip = highPass[0].order == 0;
+        if (flip)
+        {
+            lowL = -lowL;
+            lowR = -lowR;
+            restL = -restL;
+            restR = -restR;
+        }
+
+        double compL = lowL, compR = lowR;
+        run<Stereo> (compHighPass, compL, compR);
+        run<Stereo> (compLowPass, lowL, lowR);
+        bandsLeft[0] = flip ? lowL - compL : lowL + compL;
+        bandsRight[0] = flip ? lowR - compR : lowR + compR;
+        bandsLeft[1] = midL;
+        bandsRight[1] = midR;
+        bandsLeft[2] = restL;
+        bandsRight[2] = restR;
+    }
+
+    static void setFrequency (Crossover& f, double hz)
+    {
+        f.frequency = hz;
+        f.update();
+    }
+
+    template <typename Visit>
+    void forEachFilter (Visit visit)
+    {
+        for (auto& f : highPass)
+            visit (f);
+        for (auto& f : lowPass)
+            visit (f);
+        visit (compHighPass);
+        visit (compLowPass);
+    }
+};
