@@ -1,0 +1,35 @@
+#pragma once
+// Short fractional delay line with feedback.
+
+#include "AudioDev/DelayBuffer.h"
+
+namespace AudioDev::Delay
+{
+// CapacityMs is the longest delay the line gives; longer settings are held there.
+template <int CapacityMs>
+class Delay
+{
+public:
+    // Reallocates and zeroes the buffer; the delay setting stays.
+    void init (double sampleRate) { line.allocate (CapacityMs, sampleRate); }
+
+    void setDelayMs (double ms) { line.setDelayMs (ms); }
+
+    void process (double& x)
+    {
+        const double y = line.read (x);
+        line.write (feedback * y + x);
+        x = y;
+    }
+
+    void clear() { line.clear(); }
+
+    double getDelayMs() const { return line.getDelayMs(); }
+    const DelayBuffer& buffer() const { return line; }
+
+    double feedback = 0.0;
+
+private:
+    DelayBuffer line;
+};
+} // namespace AudioDev::Delay

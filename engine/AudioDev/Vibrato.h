@@ -1,0 +1,46 @@
+#pragma once
+// Vibrato: a short delay whose length a sine LFO sweeps, by a smoothed amount.
+
+#include "AudioDev/Delay.h"
+#include "AudioDev/Oscillator.h"
+#include "AudioDev/SmootherGeneric.h"
+
+namespace AudioDev::Modulation
+{
+// The delay sweeps from BaseMs to BaseMs + SwingMs × the smoothed amount.
+template <int BaseMs, int SwingMs>
+class VibratoSplitterUnit
+{
+public:
+    VibratoSplitterUnit() { lfo.setFrequency (kLfoHz); }
+
+    // Buffers and rates follow the new rate; the LFO phase and the smoothed
+    // amount stay.
+    void init (double sampleRate)
+    {
+        delay.init (sampleRate);
+        lfo.init (sampleRate);
+        amountSmoother.init (sampleRate);
+    }
+
+    void process (double& x)
+    {
+        const double wave = lfo.step() * lfo.depth;
+        const double swing = amountSmoother.process (amount);
+        delay.setDelayMs (BaseMs + SwingMs * swing * (wave + 1.0) * 0.5);
+        delay.process (x);
+    }
+
+    void clear() { delay.clear(); }
+
+    double amount = 1.0; // 0..1, the share of the swing
+    // Twice the sweep: a depth above 1 still fits.
+    Delay::Delay<2 * (BaseMs + SwingMs)> delay;
+    Osc::SineDigital lfo;
+    Smoothing::SmootherGeneric<double> amountSmoother { kAmountSmoothingMs, 0.0 };
+
+private:
+    static constexpr double kLfoHz = 0.25;
+    static constexpr double kAmountSmoothingMs = 10.0;
+};
+} // namespace AudioDev::Modulation
