@@ -1,0 +1,99 @@
+#pragma once
+// All-pass filter whose delay is swept by its own sine LFO.
+
+#include "AudioDev/DelayBuffer.h"
+
+#include <cmath>
+
+namespace AudioDev::ReverbAlgo
+{
+// MaxMs is the buffer capacity; the swept delay is held inside it.
+template <int MaxMs>
+class AllPass3Detuned
+{
+public:
+    static constexpr double kLfoPeriod = 6.28318530718;
+
+    explicit AllPass3Detuned (double baseMs = 0.0, double lfoPhaseOffsetRadians = 0.0)
+        : baseDelayMs (baseMs)
+    {
+        setLfoPhaseOffset (lfoPhaseOffsetRadians);
+    }
+
+    // Reallocates and zeroes the buffer; the LFO phase keeps running from where it was.
+    // An unusable rate is ignored, as by every delay line.
+    void init (double newSampleRate)
+    {
+        line.allocate (double (MaxMs), newSampleRate);
+        lfoSampleRate = line.sampleRate();
+        updateLfoIncrement();
+    }
+
+    void clear() { line.clear(); }
+
+    void process (double& x)
+    {
+        const double phase = lfoPhase;
+        lfoPhase = wrapped (phase + lfoIncrement);
+        const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+
+        line.setDelayMs (baseDelayMs + depthMs * 0.5 * std::sin (sweepPhase));
+        const double y = line.read (x);
+        const double v = x - y * gain;
+        line.write (v);
+        x = y + gain * v;
+    }
+
+    void setBaseDelayMs (double ms) { baseDelayMs = ms; }
+
+    // Peak-to-peak sweep. Values that are not finite are ignored.
+    void setDepthMs (double ms)
+    {
+        if (std::isfinite (ms))
+            depthMs = ms;
+    }
+
+    void setLfoFrequency (double hz)
+    {
+        if (std::isfinite (hz))
+            lfoFrequency = hz;
+        updateLfoIncrement();
+    }
+
+    void setLfoPhaseOffset (double radians)
+    {
+        if (std::isfinite (radians))
+            lfoPhaseOffset = wrapped (std::fmod (radians, kLfoPeriod));
+    }
+
+    double getBaseDelayMs() const { return baseDelayMs; }
+    double getDepthMs() const { return depthMs; }
+    double getLfoIncrement() const { return lfoIncrement; }
+    double getLfoPhase() const { return lfoPhase; }
+    const Delay::DelayBuffer& getLine() const { return line; }
+
+private:
+    // The increment is kept within one period, so one correction keeps the phase in [0, 2pi),
+    // for negative speeds too. A sine of the reduced phase is the same wave.
+    void updateLfoIncrement() { lfoIncrement = std::fmod (lfoFrequency / lfoSampleRate * kLfoPeriod, kLfoPeriod); }
+
+    static double wrapped (double phase)
+    {
+        if (phase >= kLfoPeriod)
+            return phase - kLfoPeriod;
+        if (phase < 0.0)
+            return phase + kLfoPeriod;
+        return phase;
+    }
+
+    Delay::DelayBuffer line;
+    double gain = -0.71;
+    double baseDelayMs;
+    double depthMs = 0.0;
+    double lfoSampleRate = 44100.0;
+    double lfoFrequency = 1.0;
+    double lfoPhaseOffset = 0.0;
+    double lfoPhase = 0.0;
+    double lfoIncrement = 0.0;
+};
+} // namespace AudioDev::ReverbAlgo

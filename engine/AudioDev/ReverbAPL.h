@@ -1,0 +1,204 @@
+#pragma once
+// The reverb: two interleaved chains of four stages crossing into two figure-of-eight loops.
+
+#include "AudioDev/ReverbApi.h"
+#include "AudioDev/ReverbStage.h"
+#include "AudioDev/SmootherGeneric.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace AudioDev::ReverbAlgo2
+{
+// Stages 0..3 form chain A (left), 4..7 chain B (right). The chains cross at positions
+// 0 and 2, so the signal circulates through stages 0, 1, 6, 7 and 4, 5, 2, 3, losing the
+// loop gain at every stage; every stage also takes the dry input and feeds the output.
+class ReverbAPL final : public ReverbApiXXX
+{
+public:
+    static constexpr int kPositions = 4;
+    static constexpr double kSizeGlideMs = 100.0;
+
+    // An unusable rate is ignored, as by every delay line: the units stay at the rate
+    // they had (44100 before the first).
+    void init (double sampleRate) override
+    {
+        for (auto& stage : stages)
+            stage.init (sampleRate);
+        const double usedRate = stages[0].getLine().sampleRate();
+        sizeSmoother.init (usedRate);
+        sizeFractionSmoother.init (usedRate);
+        // The buffers start empty, so no old output may be fed back into them.
+        lastA = lastB = 0.0;
+        prepared = true;
+    }
+
+    void process (double& l, double& r) override
+    {
+        if (! prepared)
+        {
+            l = r = 0.0;
+            return;
+        }
+
+        followSettings();
+        const double inL = finiteOrSilence (l);
+        const double inR = finiteOrSilence (r);
+        const double g = loopGain;
+        auto in = [&] (int position, double dry) { return inject[(std::size_t) position] ? dry : 0.0; };
+
+        const double a0 = stages[0].process (g * lastB + in (0, inL));
+        const double b0 = stages[4].process (g * lastA + in (0, inR));
+        const double a1 = stages[1].process (g * a0 + in (1, inL));
+        const double b1 = stages[5].process (g * b0 + in (1, inR));
+        const double a2 = stages[2].process (g * b1 + in (2, inL));
+        const double b2 = stages[6].process (g * a1 + in (2, inR));
+        const double a3 = stages[3].process (g * a2 + in (3, inL));
+        const double b3 = stages[7].process (g * b2 + in (3, inR));
+
+        const std::array<double, kPositions> outA { a0, a1, a2, a3 };
+        const std::array<double, kPositions> outB { b0, b1, b2, b3 };
+        double sumL = 0.0, sumR = 0.0;
+        for (std::size_t i = 0; i < kPositions; ++i)
+        {
+            if (tap[i])
+            {
+                sumL += outA[i];
+                sumR += outB[i];
+            }
+        }
+
+        // Overflow from an absurd input must not circulate for good: start the tail afresh.
+        if (! std::isfinite (sumL + sumR))
+        {
+            clear();
+            l = r = 0.0;
+            return;
+        }
+
+        lastA = a3;
+        lastB = b3;
+        l = 0.5 * sumL;
+        r = 0.5 * sumR;
+    }
+
+    // NaN is ignored; a time of 0 or below gives a loop gain of 0 (one pass through each stage).
+    void setLength (double seconds) override
+    {
+        if (! std::isnan (seconds))
+            decayTime = seconds;
+    }
+
+    // Values that are not finite are ignored.
+    void setRoomSize (double percent) override
+    {
+        if (std::isfinite (percent))
+            roomSize = percent;
+    }
+
+    void setDampHi (double hz) override
+    {
+        for (auto& stage : stages)
+            stage.setDampHigh (hz);
+    }
+
+    void setDampLo (double hz) override
+    {
+        for (auto& stage : stages)
+            stage.setDampLow (hz);
+    }
+
+    void setDetuneDepth (double ms) override
+    {
+        for (auto& stage : stages)
+            stage.setDetuneDepth (ms);
+    }
+
+    void setDetuneSpeed (double hz) override
+    {
+        for (auto& stage : stages)
+            stage.setDetuneSpeed (hz);
+    }
+
+    void setInject (int position, bool on)
+    {
+        if (position >= 0 && position < kPositions)
+            inject[(std::size_t) position] = on;
+    }
+
+    void setTap (int position, bool on)
+    {
+        if (position >= 0 && position < kPositions)
+            tap[(std::size_t) position] = on;
+    }
+
+    // Forgets the tail: buffers, damping state and last outputs become 0; indices, lengths,
+    // LFO phases, smoothers and settings stay.
+    void clear()
+    {
+        for (auto& stage : stages)
+            stage.clear();
+        lastA = lastB = 0.0;
+    }
+
+    bool isPrepared() const { return prepared; }
+    double getLoopGain() const { return loopGain; }
+    double getDecayTime() const { return decayTime; }
+    double getRoomSize() const { return roomSize; }
+    const Stage& getStage (int index) const { return stages[(std::size_t) index]; }
+
+private:
+    static double finiteOrSilence (double x) { return std::isfinite (x) ? x : 0.0; }
+
+    // The smoothers move every sample only while the size glides; the pow calls and the
+    // 24 lengths are recomputed only when what they depend on has moved.
+    void followSettings()
+    {
+        const double size = sizeSmoother.process (roomSize);
+        const double sizeFraction = sizeFractionSmoother.process (roomSize / 100.0);
+
+        if (size != appliedSize)
+        {
+            appliedSize = size;
+            const double scale = 0.2 * std::pow (25.0, size / 100.0);
+            for (auto& stage : stages)
+                stage.setScale (scale);
+        }
+
+        if (sizeFraction != appliedSizeFraction || decayTime != appliedDecayTime)
+        {
+            appliedSizeFraction = sizeFraction;
+            appliedDecayTime = decayTime;
+            loopGain = decayTime > 0.0 ? std::pow (0.001, 0.2 * std::pow (25.0, sizeFraction) * 200.0 / (decayTime * 1000.0))
+                                       : 0.0;
+        }
+    }
+
+    std::array<Stage, 8> stages { {
+        { 13.3, 23.1, 49.7, 0.0 },
+        { 17.7, 31.3, 53.3, 0.25 },
+        { 21.9, 33.1, 63.3, 0.5 },
+        { 27.1, 37.3, 71.3, 0.75 },
+        { 15.1, 21.9, 51.3, 0.0 },
+        { 19.9, 29.1, 57.3, 0.25 },
+        { 23.7, 31.7, 67.3, 0.5 },
+        { 29.9, 33.7, 73.7, 0.75 },
+    } };
+    double lastA = 0.0;
+    double lastB = 0.0;
+    double decayTime = 0.0;
+    double loopGain = 0.0;
+    double roomSize = 50.0;
+    Smoothing::SmootherGeneric<double> sizeSmoother { kSizeGlideMs, 1.0 };
+    Smoothing::SmootherGeneric<double> sizeFractionSmoother { kSizeGlideMs, 1.0 };
+    std::array<bool, kPositions> inject { true, true, true, true };
+    std::array<bool, kPositions> tap { true, true, true, true };
+    bool prepared = false; // silent until init has sized the buffers
+
+    // NaN until the first sample, so the first sample computes everything.
+    double appliedSize = std::numeric_limits<double>::quiet_NaN();
+    double appliedSizeFraction = std::numeric_limits<double>::quiet_NaN();
+    double appliedDecayTime = std::numeric_limits<double>::quiet_NaN();
+};
+} // namespace AudioDev::ReverbAlgo2

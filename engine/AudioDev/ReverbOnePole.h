@@ -1,0 +1,77 @@
+#pragma once
+// One-pole damping filter of a reverb stage: low-pass or high-pass.
+
+#include "AudioDev/DelayBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AudioDev::ReverbAlgo2
+{
+// At 0 Hz and below the pole would leave the unit circle.
+constexpr double kLowestDampingHz = 1.0;
+
+// The frequency is held between kLowestDampingHz and half the rate minus 1 Hz,
+// where the pole stays inside the unit circle. The requested frequency is kept,
+// so a later, higher rate gets it back.
+class OnePole
+{
+public:
+    enum class Kind { lowPass, highPass };
+
+    OnePole (Kind filterKind, double hz) : kind (filterKind), frequency (hz) { updateCoefficients(); }
+
+    // Zeroes the state; an unusable rate keeps the previous one.
+    void init (double newSampleRate)
+    {
+        if (Delay::isUsableSampleRate (newSampleRate))
+            sampleRate = newSampleRate;
+        clear();
+        updateCoefficients();
+    }
+
+    // Keeps the state. NaN is ignored.
+    void setFrequency (double hz)
+    {
+        if (! std::isnan (hz))
+            frequency = hz;
+        updateCoefficients();
+    }
+
+    double process (double x)
+    {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+
+    void clear() { x1 = y1 = 0.0; }
+
+    double getFrequency() const { return frequency; }
+
+private:
+    void updateCoefficients()
+    {
+        const double held = std::clamp (frequency, kLowestDampingHz, 0.5 * sampleRate - 1.0);
+        const double w = 6.28318530718 * held / sampleRate;
+        const double k = std::cos (w) / (1.0 + std::sin (w));
+        a1 = -k;
+        if (kind == Kind::lowPass)
+        {
+            b0 = b1 = (1.0 - k) / 2.0;
+        }
+        else
+        {
+            b0 = (1.0 + k) / 2.0;
+            b1 = -b0;
+        }
+    }
+
+    Kind kind;
+    double sampleRate = 44100.0;
+    double frequency;
+    double b0 = 0.0, b1 = 0.0, a1 = 0.0;
+    double x1 = 0.0, y1 = 0.0;
+};
+} // namespace AudioDev::ReverbAlgo2

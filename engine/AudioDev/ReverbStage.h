@@ -1,0 +1,93 @@
+#pragma once
+// One stage of a reverb chain: two detuned all-passes, a delay line and damping.
+
+#include "AudioDev/AllPass3Detuned.h"
+#include "AudioDev/DelayBuffer.h"
+#include "AudioDev/ReverbOnePole.h"
+
+#include <array>
+
+namespace AudioDev::ReverbAlgo2
+{
+class Stage
+{
+public:
+    static constexpr double kBufferMs = 1000.0;
+    static constexpr double kDefaultDampHighHz = 20000.0;
+    static constexpr double kDefaultDampLowHz = 20.0;
+
+    // Lengths at scale 1 in ms; the LFO offset of both all-passes in turns (fractions of 2pi).
+    Stage (double allPass1Ms, double allPass2Ms, double delayLineMs, double lfoOffsetTurns)
+        : allPass1 (allPass1Ms, lfoOffsetTurns * ReverbAlgo::AllPass3Detuned<1000>::kLfoPeriod),
+          allPass2 (allPass2Ms, lfoOffsetTurns * ReverbAlgo::AllPass3Detuned<1000>::kLfoPeriod),
+          baseMs { allPass1Ms, allPass2Ms, delayLineMs }
+    {
+        line.setDelayMs (delayLineMs);
+    }
+
+    void init (double sampleRate)
+    {
+        allPass1.init (sampleRate);
+        allPass2.init (sampleRate);
+        line.allocate (kBufferMs, sampleRate);
+        dampLow.init (sampleRate);
+        dampHigh.init (sampleRate);
+    }
+
+    // Zeroes every buffer and the damping state; indices, lengths and LFO phases stay.
+    void clear()
+    {
+        allPass1.clear();
+        allPass2.clear();
+        line.clear();
+        dampLow.clear();
+        dampHigh.clear();
+    }
+
+    void setScale (double newScale)
+    {
+        scale = newScale;
+        allPass1.setBaseDelayMs (baseMs[0] * scale);
+        allPass2.setBaseDelayMs (baseMs[1] * scale);
+        line.setDelayMs (baseMs[2] * scale);
+    }
+
+    double process (double u)
+    {
+        allPass1.process (u);
+        allPass2.process (u);
+        const double delayed = line.read (u);
+        line.write (u);
+        return dampHigh.process (dampLow.process (delayed));
+    }
+
+    void setDampHigh (double hz) { dampHigh.setFrequency (hz); }
+    void setDampLow (double hz) { dampLow.setFrequency (hz); }
+
+    void setDetuneDepth (double ms)
+    {
+        allPass1.setDepthMs (ms);
+        allPass2.setDepthMs (ms);
+    }
+
+    void setDetuneSpeed (double hz)
+    {
+        allPass1.setLfoFrequency (hz);
+        allPass2.setLfoFrequency (hz);
+    }
+
+    double getScale() const { return scale; }
+    const ReverbAlgo::AllPass3Detuned<1000>& getAllPass1() const { return allPass1; }
+    const ReverbAlgo::AllPass3Detuned<1000>& getAllPass2() const { return allPass2; }
+    const Delay::DelayBuffer& getLine() const { return line; }
+
+private:
+    ReverbAlgo::AllPass3Detuned<1000> allPass1;
+    ReverbAlgo::AllPass3Detuned<1000> allPass2;
+    Delay::DelayBuffer line;
+    OnePole dampHigh { OnePole::Kind::lowPass, kDefaultDampHighHz };
+    OnePole dampLow { OnePole::Kind::highPass, kDefaultDampLowHz };
+    std::array<double, 3> baseMs;
+    double scale = 1.0;
+};
+} // namespace AudioDev::ReverbAlgo2
