@@ -1,25 +1,90 @@
 #pragma once
 
+#include "AudioDev/FilterRBJ.h"
+#include "AudioDev/Smoothing.h"
+#include "AudioDev/VariableSplitter.h"
 #include "framework/MixableEffectBase.h"
 
-/** The distortion section, processed sample by sample inside the chain. Until its DSP lands its
-    wet path passes the signal through. */
+/** The distortion section: a tilt before a soft saturation and the opposite tilt after it, level
+    compensation for the drive, then a three-band split weighted by mode. Processed sample by sample
+    inside the chain (channel 0 left, 1 right). Its dry path runs through the same splitter, so dry
+    and wet stay in phase while the section is on. */
 class Distortion : public quendril::MixableEffectBase
 {
 public:
-    void initialize (const juce::dsp::ProcessSpec&) override {}
+    /** In the order of the "distortion_type" choices. */
+    enum DistortionMode
+    {
+        Dark = 0,
+        Natural = 1,
+        Bright = 2
+    };
 
-    void setDrive (float value) noexcept { drive = value; }
-    void setGain (float value) noexcept { gain = value; }
-    void setMode (int value) noexcept { mode = value; }
+    static constexpr int numChannels = 2;
+    static constexpr int numBands = VariableSplitter<2>::kBandCount;
 
-    /** Clears the section's filter memories after an order switch. */
-    void clearMemories() noexcept {}
+    Distortion();
+
+    void setIsPowered (bool on) override;
+    void initialize (const juce::dsp::ProcessSpec& spec) override;
+
+    void setMode (int newMode);
+    /** Drive in percent, 0 to 100. */
+    void setDrive (double percent);
+    /** The user's output gain in dB. */
+    void setGain (double db);
+
+    /** After an order switch: clears the shelves and splitters and lets the dry path head back to
+        the phase-matched input. */
+    void clearMemories();
+
+    double getDriveDb() const noexcept { return driveDb; }
+    /** Target of the level-compensating output gain, linear. */
+    double getOutputGainTarget() const noexcept { return outputGain[0].target; }
 
 protected:
-    float drive = 10.0f;
-    float gain = 0.0f;
-    int mode = 1;
-
     void processBuffer (juce::AudioBuffer<float>&) override {}
+    float preProcessSample (float sample, int channel) override;
+    float processSample (float x, int channel) override;
+    float processSampleDry (float x, int channel) override;
+
+private:
+    using Smoother = AudioDev::Smoothing::SmootherGeneric<double>;
+    using Shelf = AudioDev::FilterIIR::FilterRBJ;
+
+    /** A linear gain that follows its target over 20 ms. */
+    struct SmoothedGain
+    {
+        double target = 1.0;
+        Smoother smoother { 20.0, 1.0 };
+
+        double next() { return smoother.process (target); }
+    };
+
+    void updateOutputGain();
+    void updateShelves (int channel, double lowTilt, double highTilt);
+    double saturate (double v, int channel);
+
+    SmoothedGain driveGain[numChannels];
+    SmoothedGain outputGain[numChannels];
+    AudioDev::Smoothing::SmootherAttackRelease levelCompensation[numChannels];
+    Smoother envelope[numChannels] { Smoother (500.0), Smoother (500.0) };
+    int mode = Dark;
+    Shelf lowShelfPre[numChannels];
+    Shelf highShelfPre[numChannels];
+    Shelf lowShelfPost[numChannels];
+    Shelf highShelfPost[numChannels];
+    Smoother lowTiltSmoother[numChannels] { Smoother (500.0), Smoother (500.0) };
+    Smoother highTiltSmoother[numChannels] { Smoother (500.0), Smoother (500.0) };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerRamp[numChannels];
+    double lowTiltDb = 0.0;
+    double highTiltDb = 0.0;
+    double driveDb = 0.0;
+    double gainDb = 0.0;
+    VariableSplitter<2> wetSplitters[numChannels];
+    VariableSplitter<2> drySplitters[numChannels];
+    SmoothedGain bandGain[numChannels][numBands];
+
+    /** Release coefficient of the compensation on positive half-waves, for the followers' rate. */
+    double compensationRelease = 1.0;
 };

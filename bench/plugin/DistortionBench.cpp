@@ -1,0 +1,93 @@
+// The distortion section per stereo frame, in the states the chain meets: both paths mixed (the
+// plug-in's defaults, mix-locked), fully wet, switched off (dry path only), and a mode change
+// while the tilts still glide.
+#include <benchmark/benchmark.h>
+
+#include "engine/Distortion.h"
+
+#include <array>
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int noiseLength = 4096;
+
+struct BenchSection
+{
+    BenchSection (double mix, bool locked, bool powered)
+    {
+        d.setMode (Distortion::Natural);
+        d.setDrive (10.0);
+        d.mixLocked = locked;
+        d.prepareWetLevels (2, rate, 1);
+        d.sampleRate = rate;
+        d.initialize ({ rate, 512, 2 });
+        d.setMix (mix);
+        d.setIsPowered (powered);
+        d.prepareWetLevels (2, rate, 1); // level snapped to the mix
+
+        std::mt19937 gen (7);
+        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+        for (auto& s : noise)
+            s = dist (gen);
+        for (int i = 0; i < 2 * (int) rate; ++i) // ramps and smoothers settled
+            frame (i);
+    }
+
+    void frame (int i)
+    {
+        const auto k = (size_t) (i & (noiseLength - 1));
+        benchmark::DoNotOptimize (d.process (noise[k], 0));
+        benchmark::DoNotOptimize (d.process (noise[(k + 1) & (noiseLength - 1)], 1));
+    }
+
+    Distortion d;
+    std::array<float, noiseLength> noise {};
+};
+
+void runFrames (benchmark::State& state, BenchSection& section)
+{
+    int i = 0;
+    for (auto _ : state)
+        section.frame (i++);
+    state.SetItemsProcessed (state.iterations());
+}
+
+void BM_DistortionMixedLocked (benchmark::State& state)
+{
+    BenchSection section (50.0, true, true);
+    runFrames (state, section);
+}
+
+void BM_DistortionFullyWet (benchmark::State& state)
+{
+    BenchSection section (100.0, false, true);
+    runFrames (state, section);
+}
+
+void BM_DistortionOff (benchmark::State& state)
+{
+    BenchSection section (50.0, true, false);
+    runFrames (state, section);
+}
+
+void BM_DistortionModeGlide (benchmark::State& state)
+{
+    // Every 4096 frames a new mode: the shelves are redesigned while the tilts move.
+    BenchSection section (50.0, true, true);
+    int i = 0, mode = 0;
+    for (auto _ : state)
+    {
+        if ((i & (noiseLength - 1)) == 0)
+            section.d.setMode (mode++ % 3);
+        section.frame (i++);
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
+
+BENCHMARK (BM_DistortionMixedLocked);
+BENCHMARK (BM_DistortionFullyWet);
+BENCHMARK (BM_DistortionOff);
+BENCHMARK (BM_DistortionModeGlide);

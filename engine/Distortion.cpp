@@ -1,0 +1,257 @@
+#include "engine/Distortion.h"
+
+#include "AudioDev/Decibels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using AudioDev::FilterIIR::BiquadRBJ;
+
+constexpr double maxDriveDb = 48.0;
+constexpr double modeTiltDb = -24.0;
+constexpr double mutedBandGain = 1.0e-5; // -100 dB: the band fades without a jump to silence
+constexpr double levelFloorDb = -100.0;
+// Below this magnitude the level reads the floor for certain (-120 dB), so no logarithm is needed.
+constexpr double belowFloorMagnitude = 1.0e-6;
+constexpr double shelfGainTolerance = 2.220446049250313e-16;
+
+constexpr double lowShelfHz = 500.0;
+constexpr double highShelfHz = 2500.0;
+constexpr double shelfQ = 0.5;
+constexpr double constructionCrossoversHz[2] = { 500.0, 6000.0 };
+constexpr double crossoversHz[2] = { 320.0, 5000.0 };
+
+constexpr double envelopeMs = 50.0;
+constexpr double tiltMs = 10.0;
+constexpr double compensationReleaseMs = 1.0;
+constexpr double powerRampSeconds = 0.02;
+constexpr double fallbackSampleRate = 48000.0;
+
+// Share of the smoothed magnitude added before the curve, which makes it asymmetric.
+const float dcOffsetGain = std::pow (10.0f, -1.2f);
+
+double levelDb (double u)
+{
+    const double magnitude = std::abs (u);
+    if (magnitude < belowFloorMagnitude)
+        return levelFloorDb;
+    return std::max (20.0 * std::log10 (magnitude), levelFloorDb);
+}
+
+void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
+{
+    if (std::abs (shelf.gainDb - db) > shelfGainTolerance)
+        shelf.setGain (db, designed);
+}
+
+void designShelf (AudioDev::FilterIIR::FilterRBJ& shelf, int type, double hz)
+{
+    shelf.type = type;
+    shelf.frequency = hz;
+    shelf.q = shelfQ;
+    shelf.recompute();
+}
+
+void setCrossovers (VariableSplitter<2>& splitter, const double (&hz)[2])
+{
+    splitter.setCrossover (0, hz[0]);
+    splitter.setCrossover (1, hz[1]);
+}
+} // namespace
+
+Distortion::Distortion()
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        designShelf (lowShelfPre[c], BiquadRBJ::lowShelf, lowShelfHz);
+        designShelf (highShelfPre[c], BiquadRBJ::highShelf, highShelfHz);
+        designShelf (lowShelfPost[c], BiquadRBJ::lowShelf, lowShelfHz);
+        designShelf (highShelfPost[c], BiquadRBJ::highShelf, highShelfHz);
+        setCrossovers (wetSplitters[c], constructionCrossoversHz);
+        setCrossovers (drySplitters[c], constructionCrossoversHz);
+    }
+    compensationRelease = AudioDev::Smoothing::coefficientForTime (compensationReleaseMs, levelCompensation[0].sampleRate);
+    setMode (Dark);
+}
+
+void Distortion::setIsPowered (bool on)
+{
+    MixableEffectBase::setIsPowered (on);
+    for (auto& ramp : powerRamp)
+        ramp.setTargetValue (on ? 1.0f : 0.0f);
+}
+
+void Distortion::initialize (const juce::dsp::ProcessSpec& spec)
+{
+    const double fs = std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? spec.sampleRate : fallbackSampleRate;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        envelope[c].init (fs);
+        levelCompensation[c].init (fs);
+        driveGain[c].smoother.init (fs);
+        outputGain[c].smoother.init (fs);
+
+        for (auto* shelf : { &lowShelfPre[c], &highShelfPre[c], &lowShelfPost[c], &highShelfPost[c] })
+            shelf->init (fs);
+
+        for (auto* tilt : { &lowTiltSmoother[c], &highTiltSmoother[c] })
+        {
+            tilt->init (fs);
+            tilt->setTime (tiltMs);
+        }
+
+        wetSplitters[c].init (fs);
+        drySplitters[c].init (fs);
+
+        for (auto& band : bandGain[c])
+            band.smoother.init (fs);
+
+        // Starts on the phase-matched dry signal whatever the power state.
+        powerRamp[c].reset ((int) std::floor (fs * powerRampSeconds));
+        powerRamp[c].setCurrentAndTargetValue (1.0f);
+    }
+    compensationRelease = AudioDev::Smoothing::coefficientForTime (compensationReleaseMs, levelCompensation[0].sampleRate);
+}
+
+void Distortion::setMode (int newMode)
+{
+    mode = newMode;
+
+    switch (newMode)
+    {
+        case Dark: lowTiltDb = modeTiltDb; highTiltDb = 0.0; break;
+        case Natural: lowTiltDb = 0.0; highTiltDb = 0.0; break;
+        case Bright: lowTiltDb = 0.0; highTiltDb = modeTiltDb; break;
+        default: break;
+    }
+
+    const double bandTargets[numBands] = { newMode == Bright ? mutedBandGain : 1.0, 1.0,
+                                           newMode == Dark ? mutedBandGain : 1.0 };
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        envelope[c].setTime (envelopeMs);
+        levelCompensation[c].setTimes (0.0, compensationReleaseMs);
+        driveGain[c].target = AudioDev::Metering::amplitudeForDecibels (driveDb);
+        setCrossovers (wetSplitters[c], crossoversHz);
+        setCrossovers (drySplitters[c], crossoversHz);
+        for (int k = 0; k < numBands; ++k)
+            bandGain[c][k].target = bandTargets[k];
+    }
+    updateOutputGain();
+}
+
+void Distortion::setDrive (double percent)
+{
+    float share = (float) percent / 100.0f;
+    share = share > 0.0f ? std::min (share, 1.0f) : 0.0f; // NaN reads as no drive
+    driveDb = (double) ((float) maxDriveDb * share);
+
+    for (auto& gain : driveGain)
+        gain.target = AudioDev::Metering::amplitudeForDecibels (driveDb);
+    updateOutputGain();
+}
+
+void Distortion::setGain (double db)
+{
+    if (! std::isfinite (db))
+        return;
+    gainDb = db;
+    updateOutputGain();
+}
+
+void Distortion::updateOutputGain()
+{
+    // Takes back about half the drive, and a little more when a mode tilts the spectrum.
+    const double r = std::sqrt (driveDb / maxDriveDb);
+    const double outDb = gainDb - 0.5 * driveDb * r + 0.25 * r * (lowTiltDb + highTiltDb);
+    for (auto& gain : outputGain)
+        gain.target = AudioDev::Metering::amplitudeForDecibels (outDb);
+}
+
+void Distortion::clearMemories()
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (auto* shelf : { &lowShelfPre[c], &highShelfPre[c], &lowShelfPost[c], &highShelfPost[c] })
+            shelf->clearMemories();
+        wetSplitters[c].reset();
+        drySplitters[c].reset();
+        powerRamp[c].setTargetValue (1.0f);
+    }
+}
+
+float Distortion::preProcessSample (float sample, int)
+{
+    // A NaN or infinite sample would poison the smoothers and the mix; it enters as silence.
+    return std::isfinite (sample) ? sample : 0.0f;
+}
+
+void Distortion::updateShelves (int c, double lowTilt, double highTilt)
+{
+    // Both channels follow the same tilt, so the right channel takes the left one's fresh design.
+    const bool right = c > 0;
+    setShelfGain (lowShelfPre[c], lowTilt, right ? &lowShelfPre[0] : nullptr);
+    setShelfGain (highShelfPre[c], highTilt, right ? &highShelfPre[0] : nullptr);
+    setShelfGain (lowShelfPost[c], -lowTilt, right ? &lowShelfPost[0] : nullptr);
+    setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
+}
+
+double Distortion::saturate (double v, int c)
+{
+    const double e = envelope[c].process (std::abs (v));
+    v += (double) dcOffsetGain * std::max (e, 0.0);
+
+    lowShelfPre[c].process (v);
+    highShelfPre[c].process (v);
+    const double y = v;
+
+    // The reduction the tanh curve would apply, in dB; a level at the floor on both sides is none.
+    const double reductionDb = std::abs (y) < belowFloorMagnitude ? 0.0 : levelDb (y) - levelDb (std::tanh (y));
+
+    // Negative half-waves follow the curve exactly; positive ones recover over 1 ms.
+    auto& follower = levelCompensation[c];
+    follower.releaseCoefficient = y >= 0.0 ? compensationRelease : 1.0;
+    const double comp = follower.process (reductionDb);
+    const double g = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? AudioDev::Metering::amplitudeForDecibels (-comp) : 0.0);
+
+    double out = y * g;
+    highShelfPost[c].process (out);
+    lowShelfPost[c].process (out);
+    return out;
+}
+
+float Distortion::processSample (float x, int c)
+{
+    if (c < 0 || c >= numChannels)
+        return x;
+
+    const double drive = driveGain[c].next();
+    updateShelves (c, lowTiltSmoother[c].process (lowTiltDb), highTiltSmoother[c].process (highTiltDb));
+
+    const double v = saturate ((double) x * drive, c) * outputGain[c].next();
+
+    double bands[numBands];
+    wetSplitters[c].processMono (v, bands);
+
+    double sum = 0.0;
+    for (int k = 0; k < numBands; ++k)
+        sum += bands[k] * bandGain[c][k].next();
+    return (float) sum;
+}
+
+float Distortion::processSampleDry (float x, int c)
+{
+    if (c < 0 || c >= numChannels)
+        return x;
+
+    double bands[numBands];
+    drySplitters[c].processMono ((double) x, bands);
+    const double phaseMatched = bands[0] + bands[1] + bands[2];
+
+    const float r = powerRamp[c].getNextValue();
+    return (float) ((double) r * phaseMatched + (double) ((1.0f - r) * x));
+}
