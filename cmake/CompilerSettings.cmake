@@ -10,6 +10,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 set(BRIMBLECAST_SANITIZE "" CACHE STRING "Sanitizers for local work: address,undefined | thread")
+option(BRIMBLECAST_LIBFUZZER "Build the fuzz target with libFuzzer (clang)" OFF)
+if(BRIMBLECAST_LIBFUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(BRIMBLECAST_SANITIZE)
     add_compile_options(-fsanitize=${BRIMBLECAST_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${BRIMBLECAST_SANITIZE})

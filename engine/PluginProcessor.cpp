@@ -5,6 +5,12 @@
 
 const std::string QuendrilAudioProcessor::k_stateId = "Brimblecast_state";
 
+namespace
+{
+/** The editor's scale, kept in the state; a preset never changes it. */
+const juce::Identifier editorScaleId { "scale_fac_id" };
+} // namespace
+
 QuendrilAudioProcessor::QuendrilAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -13,6 +19,11 @@ QuendrilAudioProcessor::QuendrilAudioProcessor()
     juce::Array<ParamData> declarations;
     declareParameters (declarations);
     parameterManager.registerParameters (declarations, *this, juce::String (k_stateId));
+
+    presetManager = std::make_unique<quendril::PresetManager> (*this, parameterManager, getPresetRootDirectory(),
+                                                               Config::PRESET_EXTENSION);
+    presetManager->presetLoader = [this] (const void* data, int size) { loadPresetKeepingScale (data, size); };
+    loadDefaultPreset();
 }
 
 QuendrilAudioProcessor::~QuendrilAudioProcessor() = default;
@@ -136,8 +147,85 @@ juce::AudioProcessorEditor* QuendrilAudioProcessor::createEditor()
     return new QuendrilAudioProcessorEditor (*this);
 }
 
-void QuendrilAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuendrilAudioProcessor::setStateInformation (const void*, int) {}
+void QuendrilAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // A copy taken under the state lock, so a host saving on its own thread never sees a tree
+    // half-written by the message thread; the live tree is left as it was.
+    juce::ValueTree copy;
+    {
+        const juce::ScopedLock lock (parameterManager.getStateLock());
+        copy = parameterManager.valueTreeState->copyState();
+    }
+    parameterManager.writeValuesIntoStateCopy (copy);
+
+    juce::MemoryOutputStream out (destData, false);
+    copy.writeToStream (out);
+}
+
+void QuendrilAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything but one complete, well-formed value tree leaves the state exactly as it was.
+    parameterManager.restoreState (data, sizeInBytes);
+}
+
+//==============================================================================
+juce::File QuendrilAudioProcessor::getPresetRootDirectory()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's common application data is /opt here, which users cannot write.
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const auto base = dataHome.startsWithChar ('/')
+                          ? juce::File (dataHome)
+                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+   #elif JUCE_MAC
+    const auto base = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+                          .getChildFile ("Application Support");
+   #else
+    const auto base = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+   #endif
+
+    const auto root = base.getChildFile ("Kolvan").getChildFile ("Brimblecast").getChildFile ("Presets");
+
+    if (! root.isDirectory())
+        root.createDirectory(); // a failure leaves an empty library
+
+    return root;
+}
+
+void QuendrilAudioProcessor::savePreset (juce::String name)
+{
+    presetManager->saveUserPreset (name);
+}
+
+void QuendrilAudioProcessor::loadPresetKeepingScale (const void* data, int size)
+{
+    const juce::ScopedLock stateTurn (parameterManager.getStateLock());
+    auto& state = parameterManager.valueTreeState->state;
+    const bool hadScale = state.hasProperty (editorScaleId);
+    const auto scale = state.getProperty (editorScaleId);
+
+    parameterManager.loadPresetState (data, size);
+
+    if (hadScale)
+        state.setProperty (editorScaleId, scale, nullptr);
+    else
+        state.removeProperty (editorScaleId, nullptr);
+}
+
+void QuendrilAudioProcessor::loadDefaultPreset()
+{
+    const auto file = getPresetRootDirectory().getChildFile ("Factory")
+                          .getChildFile ("Default Preset" + juce::String (Config::PRESET_EXTENSION));
+
+    if (! file.existsAsFile())
+        return;
+
+    presetManager->loadPreset ({ file, presetManager->getCatFromLocation (file) });
+
+    // A new instance opens its editor at the display's own scale.
+    const juce::ScopedLock stateTurn (parameterManager.getStateLock());
+    parameterManager.valueTreeState->state.removeProperty (editorScaleId, nullptr);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

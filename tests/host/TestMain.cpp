@@ -1,12 +1,25 @@
-// Test main for everything that uses JUCE: the message manager must exist before any
-// processor, value tree state or editor is created.
+// Test main for everything that uses JUCE: the message manager must exist before any processor,
+// value tree state or editor is created. User data (the preset root) goes to a fresh temporary
+// folder, never to the real one of whoever runs the tests.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    const auto dataHome = juce::File::createTempFile ("brimblecast-test-data");
+    dataHome.createDirectory();
+    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    dataHome.deleteRecursively();
+    return result;
 }

@@ -1,0 +1,90 @@
+// How the host's transport becomes the gate's loop phase and the delay's tempo.
+#include "tests/plugin/ProcessorFixture.h"
+
+namespace
+{
+struct Transport : ::testing::Test
+{
+    Transport() { f.advancePlayHead = false; f.set ("rhythm_step_size", 3); } // "1/16": a loop of one bar
+
+    void block (int n = 512) { f.renderSilence (n); }
+    SequencerTransport& t() { return f.effect().transport; }
+
+    ProcessorFixture f;
+};
+} // namespace
+
+TEST_F (Transport, PhaseAndIncrementFollowTheHostPosition)
+{
+    f.playHead.info.setPpqPosition (5.0);
+    block();
+    EXPECT_DOUBLE_EQ (t().stepPhase, 0.25);
+    EXPECT_DOUBLE_EQ (t().stepPhaseIncrement, 1.0 / 96000.0);
+}
+
+TEST_F (Transport, BarIsAlwaysFourQuartersAndTempoHasFloatPrecision)
+{
+    f.playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    f.playHead.info.setBpm (120.3);
+    f.playHead.info.setPpqPosition (2.0);
+    block();
+    EXPECT_EQ (t().timeSigNumerator, 4.0);
+    EXPECT_EQ (t().timeSigDenominator, 4.0);
+    EXPECT_EQ (t().transportBpm, (double) 120.3f);
+    EXPECT_DOUBLE_EQ (t().stepPhase, 0.5);
+}
+
+TEST_F (Transport, StoppedTransportRunsOnFromTheSecondBlock)
+{
+    f.playHead.info.setPpqPosition (8.0);
+    block();
+    f.playHead.info.setIsPlaying (false);
+    block();
+    EXPECT_EQ (t().transportPosition, 8.0);
+    block();
+    EXPECT_EQ (t().transportPosition, 8.021333694458008);
+}
+
+TEST_F (Transport, WithoutPlayHeadTheLastTransportStays)
+{
+    f.playHead.info.setBpm (90.0);
+    f.playHead.info.setPpqPosition (1.0);
+    block();
+    const auto phase = t().stepPhase;
+    const auto increment = t().stepPhaseIncrement;
+
+    f.playHead.hasPosition = false;
+    block();
+    EXPECT_EQ (t().transportBpm, 90.0);
+    EXPECT_EQ (t().stepPhase, phase);
+    EXPECT_EQ (t().stepPhaseIncrement, increment);
+}
+
+TEST_F (Transport, FreeLoopAdvancesOneIncrementPerSampleWithoutPlayHead)
+{
+    f.set ("rhythm_loop_sync", 0);
+    f.set ("rhythm_loop_size", 10); // 1600 ms for sixteen steps
+    block();
+    f.playHead.hasPosition = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto last = t().samplePhase;
+        block (1);
+        EXPECT_NEAR (t().stepPhase, std::fmod (last + t().stepPhaseIncrement, 1.0), 1e-12);
+    }
+    EXPECT_NEAR (t().stepPhaseIncrement, 1000.0 / (1600.0 * 48000.0), 1e-15);
+}
+
+TEST_F (Transport, HostTempoThatIsNotPositiveAndFiniteIsIgnored)
+{
+    f.playHead.info.setBpm (100.0);
+    block();
+    for (double bad : { 0.0, -1.0, std::nan ("") })
+    {
+        f.playHead.info.setBpm (bad);
+        block();
+        EXPECT_EQ (t().transportBpm, 100.0) << bad;
+        EXPECT_TRUE (std::isfinite (t().stepPhase));
+        EXPECT_GT (t().stepPhaseIncrement, 0.0);
+    }
+}
