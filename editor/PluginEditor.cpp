@@ -2,9 +2,9 @@
 #include "engine/PluginProcessor.h"
 
 QuendrilAudioProcessorEditor::QuendrilAudioProcessorEditor (QuendrilAudioProcessor& p)
-    : AudioProcessorEditor (p), genericEditor (p)
+    : AudioProcessorEditor (p), parameterList (p)
 {
-    addAndMakeVisible (genericEditor);
+    addAndMakeVisible (parameterList);
     setSize (designWidth, designHeight);
 }
 
@@ -17,5 +17,5 @@ void QuendrilAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuendrilAudioProcessorEditor::resized()
 {
-    genericEditor.setBounds (getLocalBounds());
+    parameterList.setBounds (getLocalBounds());
 }

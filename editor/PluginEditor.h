@@ -2,10 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/ParameterListView.h"
+
 class QuendrilAudioProcessor;
 
-/** The plug-in window: a 1250 x 750 design. Until the full interface exists it shows JUCE's
-    generic parameter editor for the processor, so the plug-in is usable in a host. */
+/** The plug-in window: a 1250 x 750 design. Until the full interface exists it lists every
+    parameter as a control, so the plug-in is usable in a host. */
 class QuendrilAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -19,7 +21,7 @@ public:
     void resized() override;
 
 private:
-    juce::GenericAudioProcessorEditor genericEditor;
+    ParameterListView parameterList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilAudioProcessorEditor)
 };
