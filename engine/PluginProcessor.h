@@ -4,7 +4,9 @@
 
 #include "engine/Effect.h"
 #include "engine/SequencerParams.h"
+#include "framework/Config.h"
 #include "framework/ParameterManager.h"
+#include "framework/PresetManager.h"
 #include "framework/QuendrilPluginProcessor.h"
 
 #include <array>
@@ -50,12 +52,20 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    void savePreset (juce::String) override {}
+    /** Saves the current state into the preset root's "User" folder under `name`, made a legal
+        file name and numbered on when taken. */
+    void savePreset (juce::String name) override;
+
+    /** The preset root, created when missing: on Linux $XDG_DATA_HOME (else ~/.local/share), on
+        macOS the common "Application Support" folder, on Windows the common application data,
+        then Kolvan/Brimblecast/Presets. */
+    static juce::File getPresetRootDirectory();
 
     /** The declarations of one sequencer step, 0 to 15; any other index throws std::out_of_range. */
     StepParamSet& getStepParameterSet (int step);
 
     quendril::ParameterManager& getParameterManager() noexcept { return parameterManager; }
+    quendril::PresetManager& getPresetManager() noexcept { return *presetManager; }
     Effect& getEffect() noexcept { return effect; }
 
     static constexpr int numFixedHeadParams = 14;
@@ -65,6 +75,8 @@ private:
     void declareParameters (juce::Array<ParamData>& declarations);
     void applyPower();
     void readTransport();
+    void loadPresetKeepingScale (const void* data, int size);
+    void loadDefaultPreset();
 
     // Declarations live here, in place, for the processor's whole life: the registry's copies of
     // their default text functions read these objects.
@@ -77,6 +89,7 @@ private:
     bool hostBypassed = false;
 
     quendril::ParameterManager parameterManager;
+    std::unique_ptr<quendril::PresetManager> presetManager;
     Effect effect;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilAudioProcessor)
