@@ -41,6 +41,7 @@ void Effect::setDistortionPower (bool on)
 void Effect::setDistortionMode (int mode)
 {
     distortion.setMode (mode);
+    master.setDryCrossovers();
 }
 
 void Effect::processBufferDry (juce::AudioBuffer<float>& buffer)

@@ -1,37 +1,85 @@
 #pragma once
 
-/** The filter section of the chain. Until its DSP lands it passes the signal through. */
+#include "AudioDev/BiquadSection.h"
+#include "AudioDev/FilterCascadedRBJStereo.h"
+#include "AudioDev/SmootherGeneric.h"
+#include "engine/SectionSilence.h"
+
+/** The filter section of the chain: a lo-cut followed by a hi-cut, each with its own cut-off,
+    resonance and a slope of 12 or 24 dB/octave, crossfaded on and off over 20 ms. */
 class FilterSection
 {
 public:
-    void init (double) {}
+    FilterSection();
+
+    void init (double sampleRate);
     void setPower (bool on) noexcept { powered = on; }
     bool getPower() const noexcept { return powered; }
 
     // Each setter takes its parameter's plain value.
-    void setLoCutFreq (float value) noexcept { loCutFreq = value; }
-    void setLoCutRes (float value) noexcept { loCutRes = value; }
-    void setLoCutSlope (float value) noexcept { loCutSlope = value; }
-    void setHiCutFreq (float value) noexcept { hiCutFreq = value; }
-    void setHiCutRes (float value) noexcept { hiCutRes = value; }
-    void setHiCutSlope (float value) noexcept { hiCutSlope = value; }
+    void setLoCutFreq (float hz) noexcept;
+    void setLoCutRes (float percent) noexcept;
+    void setLoCutSlope (float choice) noexcept;
+    void setHiCutFreq (float hz) noexcept;
+    void setHiCutRes (float percent) noexcept;
+    void setHiCutSlope (float choice) noexcept;
 
     /** Processes one stereo sample in place; forcedOff holds the section off for this sample
         (the order switch) without touching the stored setting. */
-    void process (double&, double&, bool /*forcedOff*/) noexcept {}
+    void process (double& left, double& right, bool forcedOff) noexcept
+    {
+        const double on = onLevel.process (powered && ! forcedOff ? 1.0 : 0.0);
 
-    /** True once the section's output level has faded below the order-switch threshold. */
-    bool isSilent() const noexcept { return true; }
+        // Both filters run whatever the power, so their state is current when the section fades in.
+        double filteredL = left, filteredR = right;
+        runCascade (loCut, filteredL, filteredR);
+        runCascade (hiCut, filteredL, filteredR);
 
-    /** Clears every memory of the section (delay lines, filter states). */
-    void clear() noexcept {}
+        if (on == 0.0)
+            return; // fully off: exactly the input
+        left = (1.0 - on) * left + on * filteredL;
+        right = (1.0 - on) * right + on * filteredR;
+    }
+
+    /** True once the section's on level has faded below the order-switch threshold. */
+    bool isSilent() const noexcept { return isBelowSwitchThreshold (onLevel.current); }
+
+    /** Clears the memories of every filter stage; settings and slope fades stay. */
+    void clear() noexcept;
 
 private:
+    using Cascade = AudioDev::FilterIIR::FilterCascadedRBJStereo;
+
+    // The slope here is only ever 0 or 1, so a cascade's third and fourth stages keep a weight
+    // of exactly 0 for good and cannot reach the output: only the first two run. Otherwise the
+    // same sum as the cascade's own process.
+    static constexpr int kStagesInUse = 2;
+
+    static void runCascade (Cascade& cascade, double& left, double& right) noexcept
+    {
+        using AudioDev::FilterIIR::flushSubnormal;
+        double outLeft = 0.0, outRight = 0.0;
+        for (int k = 0; k < kStagesInUse; ++k)
+        {
+            cascade.stages[(size_t) k].process (left, right);
+            const double w = flushSubnormal (cascade.stageWeights[(size_t) k].process (k == cascade.slope ? 1.0 : 0.0));
+            outLeft += w * left;
+            outRight += w * right;
+        }
+        left = flushSubnormal (outLeft);
+        right = flushSubnormal (outRight);
+    }
+
+    static constexpr double kOnOffFadeMs = 20.0;
+    static constexpr double kConstructionHz = 1000.0;
+
     bool powered = true;
-    float loCutFreq = 0.0f;
-    float loCutRes = 0.0f;
-    float loCutSlope = 0.0f;
-    float hiCutFreq = 0.0f;
-    float hiCutRes = 0.0f;
-    float hiCutSlope = 0.0f;
+    Cascade loCut;
+    Cascade hiCut;
+    AudioDev::Smoothing::SmootherGeneric<double> onLevel { kOnOffFadeMs, 0.0 };
+
+    // The cut-offs as last asked for: a rate that held them below its Nyquist frequency must
+    // not keep them there once a higher rate comes back.
+    double loCutHz = kConstructionHz;
+    double hiCutHz = kConstructionHz;
 };

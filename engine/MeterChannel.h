@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AudioDev/Metering.h"
+
+#include <algorithm>
+#include <cmath>
+
+/** One channel of one level meter: its level in dB (-48 dB floor, instant rise, 2.5 s fall), its
+    clip flag and its maximum, both held two seconds. The readings are relaxed atomics, so the
+    editor polls them from the message thread without a lock. */
+class MeterChannel
+{
+public:
+    static constexpr int kHoldSeconds = 2;
+    static constexpr int kMaxFloorDb = -96;
+
+    void init (double sampleRate)
+    {
+        level.init (sampleRate);
+        clip.init (sampleRate);
+        maximum.init (sampleRate);
+    }
+
+    void process (double x) noexcept
+    {
+        level.process (x);
+        clip.process (x);
+        feedMaximum (std::abs (x));
+    }
+
+    /** 0 at the -48 dB floor, 1 at 0 dB and above, linear in dB between. */
+    float readNormalized() const noexcept
+    {
+        const double db = std::min (level.readDb(), 0.0);
+        return (float) std::clamp (1.0 - db / level.floorDb, 0.0, 1.0);
+    }
+
+    bool readClipped() const noexcept { return clip.readClipped(); }
+    float readMaxDb() const noexcept { return (float) maximum.readMaxDb(); }
+
+private:
+    AudioDev::Metering::LevelFollower level;
+    AudioDev::Metering::ClipDetector<kHoldSeconds> clip;
+    AudioDev::Metering::MaxValueDetector<kHoldSeconds, kMaxFloorDb> maximum;
+
+    // A magnitude no larger than the one behind the held maximum cannot be a new maximum, so the
+    // detector is fed silence instead: it reads its floor without a logarithm and counts the
+    // sample just the same. The margin keeps a rounding wobble of log10 from ever mattering.
+    static constexpr double kClearlyBelowHeld = 1.0 - 1.0e-9;
+
+    void feedMaximum (double magnitude) noexcept
+    {
+        const double heldDb = maximum.readMaxDb();
+        if (heldDb > maximum.floorDb
+            && (magnitude == heldMagnitude || magnitude < heldMagnitude * kClearlyBelowHeld))
+        {
+            maximum.process (0.0);
+            return;
+        }
+        maximum.process (magnitude);
+        if (maximum.readMaxDb() > heldDb)
+            heldMagnitude = magnitude;
+    }
+
+    double heldMagnitude = 0.0; // the magnitude that set the held maximum
+};

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/MeterChannel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// A rate low enough that the two-second holds run out many times within the test signal.
+constexpr double kLowRate = 50.0;
+
+// Loud and quiet stretches, repeated peaks, values a hair apart, a slow rise, silence, NaN and infinity.
+std::vector<double> meterTestSignal()
+{
+    std::vector<double> s;
+    for (int i = 0; i < 1500; ++i)
+    {
+        const double envelope = 0.5 + 0.5 * std::sin (i * 0.011);
+        s.push_back (envelope * std::sin (i * 0.7) * (i % 300 < 150 ? 1.0 : 0.01));
+        if (i % 97 == 0)
+            s.push_back (s.back());
+        if (i % 131 == 0)
+            s.push_back (std::nextafter (s.back(), 2.0));
+    }
+    for (int i = 0; i < 200; ++i)
+        s.push_back (0.3 * (1.0 + i * 1.0e-10)); // a slow rise: every sample a new maximum by a hair
+    s.insert (s.begin() + 400, 300, 0.0);
+    s.insert (s.begin() + 900, { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.5 });
+    return s;
+}
+} // namespace
+
+// The channel skips the maximum's logarithm where it cannot matter: every reading must still be
+// what the plain units give, through every hold that runs out.
+TEST (MeterChannel, ReadsExactlyWhatThePlainUnitsRead)
+{
+    MeterChannel channel;
+    AudioDev::Metering::LevelFollower level;
+    AudioDev::Metering::ClipDetector<2> clip;
+    AudioDev::Metering::MaxValueDetector<2, -96> maximum;
+    channel.init (kLowRate);
+    level.init (kLowRate);
+    clip.init (kLowRate);
+    maximum.init (kLowRate);
+
+    int index = 0;
+    for (const double x : meterTestSignal())
+    {
+        channel.process (x);
+        level.process (x);
+        clip.process (x);
+        maximum.process (x);
+
+        const float normalized = (float) std::clamp (1.0 - std::min (level.readDb(), 0.0) / -48.0, 0.0, 1.0);
+        ASSERT_EQ (channel.readNormalized(), normalized) << "sample " << index;
+        ASSERT_EQ (channel.readClipped(), clip.readClipped()) << "sample " << index;
+        ASSERT_EQ (channel.readMaxDb(), (float) maximum.readMaxDb()) << "sample " << index;
+        ++index;
+    }
+}
+
+TEST (MeterChannel, NormalizedLevelIsLinearInDecibelsFromTheFloorToFullScale)
+{
+    const struct
+    {
+        double db;
+        float expected;
+    } cases[] = { { -60.0, 0.0f }, { -48.0, 0.0f }, { -36.0, 0.25f }, { -24.0, 0.5f }, { -6.0, 0.875f }, { 0.0, 1.0f }, { 6.0, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        MeterChannel channel;
+        channel.init (48000.0);
+        channel.process (std::pow (10.0, c.db / 20.0)); // instant rise
+        EXPECT_NEAR (channel.readNormalized(), c.expected, 1.0e-6f) << c.db << " dB";
+    }
+}
