@@ -19,6 +19,7 @@ QuendrilAudioProcessor::QuendrilAudioProcessor()
     juce::Array<ParamData> declarations;
     declareParameters (declarations);
     parameterManager.registerParameters (declarations, *this, juce::String (k_stateId));
+    bypassParameter = parameterManager.getParam ("host_bypass");
 
     presetManager = std::make_unique<quendril::PresetManager> (*this, parameterManager, getPresetRootDirectory(),
                                                                Config::PRESET_EXTENSION);
@@ -35,7 +36,9 @@ StepParamSet& QuendrilAudioProcessor::getStepParameterSet (int step)
 
 juce::AudioProcessorParameter* QuendrilAudioProcessor::getBypassParameter() const
 {
-    return parameterManager.getParam ("host_bypass");
+    // Wrappers ask for it on every block: answer from a pointer found once, not a lookup that
+    // builds an identifier string on the audio thread.
+    return bypassParameter;
 }
 
 bool QuendrilAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

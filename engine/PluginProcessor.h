@@ -89,6 +89,7 @@ private:
     bool hostBypassed = false;
 
     quendril::ParameterManager parameterManager;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
     std::unique_ptr<quendril::PresetManager> presetManager;
     Effect effect;
 
