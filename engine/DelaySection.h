@@ -1,42 +1,70 @@
 #pragma once
 
-/** The delay section of the chain. Until its DSP lands it passes the signal through. */
+#include "AudioDev/DelaySyncedStereoDampened.h"
+#include "engine/SectionBandLimiter.h"
+#include "engine/SectionWetMix.h"
+
+/** The tempo-synced stereo echo of the chain: two synced lines whose feedback is damped, a vibrato
+    on each echo, then band limits and a smoothed wet level. The echo unit runs whether the section
+    is powered or not, so echoes still circulating are heard again when it comes back on. */
 class DelaySection
 {
 public:
-    void init (double) {}
-    void setPower (bool on) noexcept { powered = on; }
-    bool getPower() const noexcept { return powered; }
+    static constexpr int kMaxDelayMs = 5000;
+    using EchoUnit = AudioDev::Delay::DelaySyncedStereoDampened<kMaxDelayMs>;
+
+    DelaySection();
+
+    /** Allocates the lines at the new rate (empty); settings and levels stay. */
+    void init (double sampleRate);
+
+    void setPower (bool on) noexcept { wetMix.setPower (on); }
+    bool getPower() const noexcept { return wetMix.getPower(); }
 
     // Each setter takes its parameter's plain value.
-    void setTime (float value) noexcept { time = value; }
-    void setFeedback (float value) noexcept { feedback = value; }
-    void setDamp (float value) noexcept { damp = value; }
-    void setDetune (float value) noexcept { detune = value; }
-    void setMixPercent (float value) noexcept { mixPercent = value; }
-    void setMixLock (float value) noexcept { mixLock = value; }
-    void setFreqStart (float value) noexcept { freqStart = value; }
-    void setFreqEnd (float value) noexcept { freqEnd = value; }
-    void setBpm (double) noexcept {}
+    void setTime (float choice) noexcept;      // "delay_time": a note value and feel, 0 to 8
+    void setFeedback (float percent) noexcept; // 0 to 99
+    void setDamp (float hz) noexcept;          // low-pass of the feedback
+    void setDetune (float percent) noexcept;   // vibrato amount
+    void setMixPercent (float percent) noexcept { wetMix.setMixPercent (percent); }
+    void setMixLock (float value) noexcept { wetMix.setMixLock (value); }
+    void setFreqStart (float hz) noexcept { band.setHighEdgeHz (hz); }
+    void setFreqEnd (float hz) noexcept { band.setLowEdgeHz (hz); }
+
+    /** The block's tempo for both lines; a tempo that is not a finite number above 0 is ignored. */
+    void setBpm (double bpm) noexcept;
 
     /** Processes one stereo sample in place; forcedOff holds the section off for this sample
         (the order switch) without touching the stored setting. */
-    void process (double&, double&, bool /*forcedOff*/) noexcept {}
+    void process (double& left, double& right, bool forcedOff) noexcept
+    {
+        double echoLeft = left, echoRight = right;
+        echo.process (echoLeft, echoRight);
+        band.process (echoLeft, echoRight);
+        wetMix.apply (left, right, echoLeft, echoRight, forcedOff);
+    }
 
-    /** True once the section's output level has faded below the order-switch threshold. */
-    bool isSilent() const noexcept { return true; }
+    /** True once the wet level has faded below the order-switch threshold. */
+    bool isSilent() const noexcept { return wetMix.isSilent(); }
 
-    /** Clears every memory of the section (delay lines, filter states). */
-    void clear() noexcept {}
+    /** Silences the echoes and the band filters, and fades the echo input in again. */
+    void clear() noexcept
+    {
+        echo.clear();
+        band.clear();
+    }
+
+    const EchoUnit& getEchoUnit() const noexcept { return echo; }
+    double getWetLevel() const noexcept { return wetMix.getLevel(); }
 
 private:
-    bool powered = true;
-    float time = 0.0f;
-    float feedback = 0.0f;
-    float damp = 0.0f;
-    float detune = 0.0f;
-    float mixPercent = 0.0f;
-    float mixLock = 0.0f;
-    float freqStart = 0.0f;
-    float freqEnd = 0.0f;
+    static constexpr double kConstructionDampHz = 20000.0;
+
+    EchoUnit echo;
+    SectionBandLimiter band;
+    SectionWetMix wetMix;
+
+    // As last asked for: a rate that held it below its Nyquist frequency must not keep it there
+    // once a higher rate comes back.
+    double dampHz = kConstructionDampHz;
 };

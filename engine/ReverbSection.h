@@ -1,41 +1,72 @@
 #pragma once
 
-/** The reverb section of the chain. Until its DSP lands it passes the signal through. */
+#include "AudioDev/ReverbAPL.h"
+#include "AudioDev/SmootherGeneric.h"
+#include "engine/SectionBandLimiter.h"
+#include "engine/SectionWetMix.h"
+
+/** The reverb of the chain: the reverb unit, a smoothed narrowing of its stereo width, band limits
+    and a smoothed wet level. The unit runs whether the section is powered or not, so its tail
+    keeps decaying while the section is off. */
 class ReverbSection
 {
 public:
-    void init (double) {}
-    void setPower (bool on) noexcept { powered = on; }
-    bool getPower() const noexcept { return powered; }
+    ReverbSection();
+
+    /** Allocates the reverb's memory at the new rate (empty) and restarts at full width. */
+    void init (double sampleRate);
+
+    void setPower (bool on) noexcept { wetMix.setPower (on); }
+    bool getPower() const noexcept { return wetMix.getPower(); }
 
     // Each setter takes its parameter's plain value.
-    void setTime (float value) noexcept { time = value; }
-    void setSize (float value) noexcept { size = value; }
-    void setDamp (float value) noexcept { damp = value; }
-    void setWidth (float value) noexcept { width = value; }
-    void setMixPercent (float value) noexcept { mixPercent = value; }
-    void setMixLock (float value) noexcept { mixLock = value; }
-    void setFreqStart (float value) noexcept { freqStart = value; }
-    void setFreqEnd (float value) noexcept { freqEnd = value; }
+    void setTime (float seconds) noexcept;
+    void setSize (float percent) noexcept;
+    void setDamp (float hz) noexcept; // the in-loop low-pass
+    void setWidth (float percent) noexcept;
+    void setMixPercent (float percent) noexcept { wetMix.setMixPercent (percent); }
+    void setMixLock (float value) noexcept { wetMix.setMixLock (value); }
+    void setFreqStart (float hz) noexcept { band.setHighEdgeHz (hz); }
+    void setFreqEnd (float hz) noexcept { band.setLowEdgeHz (hz); }
 
     /** Processes one stereo sample in place; forcedOff holds the section off for this sample
         (the order switch) without touching the stored setting. */
-    void process (double&, double&, bool /*forcedOff*/) noexcept {}
+    void process (double& left, double& right, bool forcedOff) noexcept
+    {
+        double wetLeft = left, wetRight = right;
+        reverb.process (wetLeft, wetRight);
 
-    /** True once the section's output level has faded below the order-switch threshold. */
-    bool isSilent() const noexcept { return true; }
+        const double toMono = widthSmoother.process (narrowing);
+        if (toMono != 0.0)
+        {
+            const double mid = (wetLeft + wetRight) * 0.5;
+            wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
+            wetRight = wetRight * (1.0 - toMono) + mid * toMono;
+        }
 
-    /** Clears every memory of the section (delay lines, filter states). */
-    void clear() noexcept {}
+        band.process (wetLeft, wetRight);
+        wetMix.apply (left, right, wetLeft, wetRight, forcedOff);
+    }
+
+    /** True once the wet level has faded below the order-switch threshold. */
+    bool isSilent() const noexcept { return wetMix.isSilent(); }
+
+    /** Forgets the tail and the band filters' memories; settings and levels stay. */
+    void clear() noexcept
+    {
+        reverb.clear();
+        band.clear();
+    }
+
+    const AudioDev::ReverbAlgo2::ReverbAPL& getReverbUnit() const noexcept { return reverb; }
+    double getWetLevel() const noexcept { return wetMix.getLevel(); }
 
 private:
-    bool powered = true;
-    float time = 0.0f;
-    float size = 0.0f;
-    float damp = 0.0f;
-    float width = 0.0f;
-    float mixPercent = 0.0f;
-    float mixLock = 0.0f;
-    float freqStart = 0.0f;
-    float freqEnd = 0.0f;
+    static constexpr double kWidthSmoothingMs = 20.0;
+
+    AudioDev::ReverbAlgo2::ReverbAPL reverb;
+    double narrowing = 0.0; // how far the reverb is pulled toward its mid signal: 0 full width, 1 mono
+    AudioDev::Smoothing::SmootherGeneric<double> widthSmoother { kWidthSmoothingMs, 0.0 };
+    SectionBandLimiter band;
+    SectionWetMix wetMix;
 };

@@ -1,0 +1,51 @@
+#include "engine/ReverbSection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Fixed for this plug-in: the in-loop high-pass and the all-passes' slow sweep.
+constexpr double kDampLowHz = 40.0;
+constexpr double kDetuneSpeedHz = 0.5;
+constexpr double kDetuneDepthMs = 5.0;
+} // namespace
+
+ReverbSection::ReverbSection()
+{
+    reverb.setDampLo (kDampLowHz);
+    reverb.setDetuneSpeed (kDetuneSpeedHz);
+    reverb.setDetuneDepth (kDetuneDepthMs);
+}
+
+void ReverbSection::init (double sampleRate)
+{
+    reverb.init (sampleRate);
+    widthSmoother.init (sampleRate);
+    widthSmoother.reset (kWidthSmoothingMs);
+    wetMix.init (sampleRate);
+    band.init (sampleRate);
+}
+
+void ReverbSection::setTime (float seconds) noexcept
+{
+    if (std::isfinite (seconds))
+        reverb.setLength (seconds);
+}
+
+void ReverbSection::setSize (float percent) noexcept
+{
+    reverb.setRoomSize (percent);
+}
+
+void ReverbSection::setDamp (float hz) noexcept
+{
+    if (std::isfinite (hz))
+        reverb.setDampHi (hz);
+}
+
+void ReverbSection::setWidth (float percent) noexcept
+{
+    if (std::isfinite (percent))
+        narrowing = (100.0 - std::clamp ((double) percent, 0.0, 100.0)) / 100.0;
+}

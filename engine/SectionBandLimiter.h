@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AudioDev/FilterCascadedRBJStereo.h"
+
+/** The band limits of a wet signal: a high-pass at the low edge, then a low-pass at the high edge,
+    each a single biquad stage of a slope-crossfaded cascade. */
+class SectionBandLimiter
+{
+public:
+    SectionBandLimiter();
+
+    /** Clears the memories at the new rate; the edges as last asked for come back, held below the
+        new Nyquist frequency. */
+    void init (double sampleRate);
+
+    void setLowEdgeHz (float hz) noexcept;
+    void setHighEdgeHz (float hz) noexcept;
+
+    void process (double& left, double& right) noexcept
+    {
+        runFirstStage (highPass, left, right);
+        runFirstStage (lowPass, left, right);
+    }
+
+    void clear() noexcept;
+
+private:
+    using Cascade = AudioDev::FilterIIR::FilterCascadedRBJStereo;
+
+    /** The cascade at slope 0: the later stages' weights stay exactly 0, so only the first stage
+        and its weight can reach the output. */
+    static void runFirstStage (Cascade& cascade, double& left, double& right) noexcept
+    {
+        using AudioDev::FilterIIR::flushSubnormal;
+        cascade.stages[0].process (left, right);
+        const double weight = flushSubnormal (cascade.stageWeights[0].process (1.0));
+        left = flushSubnormal (weight * left);
+        right = flushSubnormal (weight * right);
+    }
+
+    static constexpr double kLowestHz = 20.0;
+    static constexpr double kHighestHz = 20000.0;
+
+    Cascade highPass;
+    Cascade lowPass;
+    double lowEdgeHz = kLowestHz;
+    double highEdgeHz = kHighestHz;
+};
