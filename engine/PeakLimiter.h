@@ -29,7 +29,15 @@ public:
         const double peak = std::max (std::abs (left), std::abs (right));
         const double overDb = peak > 1.0 ? 20.0 * std::log10 (peak) : 0.0;
         const double reduction = reductionDb.process (overDb);
-        const double on = onLevel.process (isOn ? 1.0 : 0.0);
+        const double target = isOn ? 1.0 : 0.0;
+        double on = onLevel.process (target);
+        // The one-pole crossfade would leak a trace of the unlimited signal for seconds; once it
+        // has covered 99.99 % it lands, so a limiter that is on holds full scale exactly.
+        if (on != target && std::abs (on - target) < kCrossfadeLandsWithin)
+        {
+            onLevel.setCurrent (target);
+            on = target;
+        }
 
         if (on != 0.0)
         {
@@ -47,6 +55,7 @@ private:
     // Below this reduction 10^(-dB/20) rounds to exactly 1 in double precision; the release
     // tail takes half a minute to underflow to 0, and needs no power of ten all that time.
     static constexpr double kUnityBelowDb = 1.0e-17;
+    static constexpr double kCrossfadeLandsWithin = 1.0e-4;
 
     AudioDev::Smoothing::SmootherAttackRelease reductionDb { 0.0, kReleaseMs, 0.0 };
     AudioDev::Smoothing::SmootherGeneric<double> onLevel { kOnOffFadeMs, 0.0 };

@@ -106,3 +106,19 @@ TEST_F (PeakLimiterTest, SamplesThatAreNotNumbersLeaveAsSilenceAndLeaveNoTrace)
         EXPECT_EQ (nextR, -0.5);
     }
 }
+
+TEST_F (PeakLimiterTest, CrossfadeLandsSoFullScaleHoldsExactlyAboutOneSecondAfterSwitchingOn)
+{
+    limiter.setOn (false);
+    run (samplesFor (3000), 4.0, -4.0);
+    limiter.setOn (true);
+    run (samplesFor (1100), 4.0, -4.0); // 99.99 % of a 500 ms (99 %) fade takes 1000 ms
+
+    for (int i = 0; i < samplesFor (50); ++i)
+    {
+        double l = 4.0, r = -4.0;
+        limiter.process (l, r);
+        ASSERT_LE (std::abs (l), 1.0) << i;
+        ASSERT_LE (std::abs (r), 1.0) << i;
+    }
+}
