@@ -58,7 +58,6 @@ void Effect::processBuffer (juce::AudioBuffer<float>& buffer)
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
-    gate.beginBlock();
 
     for (int i = 0; i < n; ++i)
     {

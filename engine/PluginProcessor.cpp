@@ -138,6 +138,9 @@ void QuendrilAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (c, 0, buffer.getNumSamples());
 
     readTransport();
+    // Sample positions count from the host block's start phase, also across the pieces a block
+    // longer than prepared is processed in.
+    effect.gate.beginBlock();
 
     const auto numSamples = buffer.getNumSamples();
     effect.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);

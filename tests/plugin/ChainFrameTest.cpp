@@ -123,3 +123,20 @@ TEST (ChainFrame, BlocksOfAnySizeStayFinite)
                 ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
     }
 }
+
+TEST (ChainFrame, BlocksLongerThanPreparedSoundLikeBlocksThatFit)
+{
+    ProcessorFixture small (48000.0, 256);
+    ProcessorFixture large (48000.0, 1024);
+    for (auto* f : { &small, &large })
+    {
+        f->set ("rhythm_step_size", 4); // "1/32": 3000 samples a step at 120 BPM
+        for (int step = 2; step <= 16; step += 2)
+            f->set ("power_" + juce::String (step), 0.0f);
+    }
+
+    const auto a = small.render (24000, sineInput, 600);
+    const auto b = large.render (24000, sineInput, 600);
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+}
