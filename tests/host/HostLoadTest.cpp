@@ -34,3 +34,44 @@ TEST_P (HostedFormat, LoadsReportsItselfAndProcesses)
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedFormat,
                           ::testing::Values (HostedPlugin::Format::vst3, HostedPlugin::Format::lv2),
                           [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+
+TEST_P (HostedFormat, ShowsTheNinetyEightParametersByName)
+{
+    auto instance = HostedPlugin::load (GetParam(), 48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    auto params = instance->getParameters();
+    const bool lv2 = GetParam() == HostedPlugin::Format::lv2;
+    // JUCE's LV2 wrapper also offers the host bypass as the standard "enabled" control port, which
+    // JUCE's LV2 host lists as one more parameter, and that host lists parameters by name.
+    if (lv2)
+        params.removeIf ([] (auto* p) { return p->getName (100) == "Bypass"; });
+    ASSERT_EQ (params.size(), 98);
+
+    auto named = [&] (const juce::String& name) -> juce::AudioProcessorParameter* {
+        for (auto* p : params)
+            if (p->getName (100) == name)
+                return p;
+        return nullptr;
+    };
+
+    struct Case { int index; const char* name; };
+    const Case cases[] = { { 0, "Power" }, { 1, "Host Bypass" }, { 12, "Trim Multiplier" }, { 13, "Power 1" },
+                           { 60, "Filter 16" }, { 61, "Distortion Power" }, { 70, "Delay Damp Freq" },
+                           { 97, "Sequencer Pre/Post Effects" } };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE (named (c.name), nullptr) << c.name;
+        if (! lv2)
+            EXPECT_EQ (params[c.index]->getName (100), c.name) << c.index;
+    }
+
+    // Value texts come from the plug-in: a frequency in kHz, a percentage, a choice. An LV2 host
+    // makes its own texts from the port description, so only VST3 shows the plug-in's.
+    if (lv2)
+        return;
+    for (auto [name, text] : { std::pair { "Delay Damp Freq", "5.0 kHz" }, { "Delay Feedback", "25 %" }, { "Delay Time", "1/8" } })
+    {
+        auto* p = named (name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 100), text) << name;
+    }
+}
