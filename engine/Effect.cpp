@@ -5,11 +5,6 @@ Effect::Effect()
     setMix (100.0);
 }
 
-void Effect::setIsPowered (bool on)
-{
-    MixableEffectBase::setIsPowered (on);
-}
-
 void Effect::initialize (const juce::dsp::ProcessSpec& spec)
 {
     const auto rate = spec.sampleRate;

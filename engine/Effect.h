@@ -19,7 +19,6 @@ class Effect : public quendril::MixableEffectBase,
 public:
     Effect();
 
-    void setIsPowered (bool on) override;
     void initialize (const juce::dsp::ProcessSpec& spec) override;
 
     /** "pre_post_sequencer": 0 asks for the gate before the sections, 1 after them. The order changes
@@ -49,8 +48,6 @@ public:
 protected:
     void processBuffer (juce::AudioBuffer<float>& buffer) override;
     void processBufferDry (juce::AudioBuffer<float>& buffer) override;
-    void preProcessBuffer (juce::AudioBuffer<float>&) override {}
-    void postProcessBuffer (juce::AudioBuffer<float>&) override {}
 
 private:
     void processFrame (double& left, double& right);

@@ -103,30 +103,14 @@ void QuendrilAudioProcessor::readTransport()
     if (havePosition)
     {
         if (! t.loopSynced)
-            t.loopLengthBars = t.freeLoopMs / (60000.0 / bpm) * 0.25;
-
-        const auto loopBars = t.loopLengthBars / t.loopDivisor;
-        if (loopBars > 0.0 && bpm > 0.0 && t.seqSampleRate > 0.0 && std::isfinite (loopBars))
-        {
-            t.stepPhase = std::fmod (t.transportPosition * 0.25, loopBars) / loopBars;
-            if (t.stepPhase < 0.0)
-                t.stepPhase += 1.0;
-            const auto samplesPerBeat = t.seqSampleRate * 60.0 / bpm;
-            if (samplesPerBeat > 0.0)
-                t.stepPhaseIncrement = (1.0 / samplesPerBeat) * 0.25 / loopBars;
-        }
+            t.applyFreeLoopLength();
+        t.deriveSyncedPhase();
+        effect.delay.setBpm (t.transportBpm);
     }
 
+    // Without a position a synced loop keeps its phase, while a free loop keeps running.
     if (! t.loopSynced)
-    {
-        // A free loop continues from the gate's last sample, one increment per sample.
-        t.stepPhase = t.samplePhase + t.stepPhaseIncrement;
-        if (t.stepPhase >= 1.0)
-            t.stepPhase -= 1.0;
-    }
-
-    if (havePosition)
-        effect.delay.setBpm (bpm);
+        t.continueFreeLoop();
 }
 
 void QuendrilAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

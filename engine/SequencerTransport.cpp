@@ -2,23 +2,42 @@
 
 #include <cmath>
 
+// A bar is always four quarter notes, whatever the host's time signature.
+static constexpr double barsPerQuarter = 0.25;
+
+void SequencerTransport::applyFreeLoopLength() noexcept
+{
+    loopLengthBars = freeLoopMs / (60000.0 / transportBpm) * barsPerQuarter;
+}
+
+void SequencerTransport::deriveSyncedPhase() noexcept
+{
+    const auto loopBars = loopLengthBars / loopDivisor;
+    if (! (loopBars > 0.0 && transportBpm > 0.0 && seqSampleRate > 0.0)
+        || ! std::isfinite (loopBars) || ! std::isfinite (transportPosition))
+        return;
+
+    stepPhase = std::fmod (transportPosition * barsPerQuarter, loopBars) / loopBars;
+    if (stepPhase < 0.0)
+        stepPhase += 1.0; // a pre-roll position before the timeline's start
+
+    const auto samplesPerBeat = seqSampleRate * 60.0 / transportBpm;
+    if (samplesPerBeat > 0.0)
+        stepPhaseIncrement = (1.0 / samplesPerBeat) * barsPerQuarter / loopBars;
+}
+
+void SequencerTransport::continueFreeLoop() noexcept
+{
+    stepPhase = samplePhase + stepPhaseIncrement;
+    if (stepPhase >= 1.0)
+        stepPhase -= 1.0;
+}
+
 void SequencerTransport::derivePhaseAtPreparation (double rate) noexcept
 {
     seqSampleRate = rate;
-    const auto loopBars = loopLengthBars / loopDivisor;
-
-    if (rate > 0.0 && timeSigNumerator > 0.0 && loopBars > 0.0 && transportBpm > 0.0
-        && std::isfinite (loopBars) && std::isfinite (transportPosition))
-    {
-        const auto bars = timeSigDenominator / timeSigNumerator * transportPosition * 0.25;
-        stepPhase = std::fmod (bars, loopBars) / loopBars;
-        if (stepPhase < 0.0)
-            stepPhase += 1.0; // a pre-roll position before the timeline's start
-        const auto samplesPerBeat = 60.0 * rate / transportBpm;
-        if (samplesPerBeat > 0.0)
-            stepPhaseIncrement = (1.0 / samplesPerBeat) * 0.25 / loopBars;
-    }
+    deriveSyncedPhase();
 
     if (! loopSynced)
-        stepPhase = samplePhase;
+        stepPhase = samplePhase; // the next block start continues the free loop from here
 }

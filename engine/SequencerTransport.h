@@ -22,6 +22,16 @@ struct SequencerTransport
     bool wasPlaying = false;
     double lastPosition = 0.0;
 
-    /** Derives the block's start phase and increment again from the stored transport. */
+    /** Free mode: the loop is a time, so its length in bars follows the current tempo. */
+    void applyFreeLoopLength() noexcept;
+
+    /** The block's start phase and increment from the stored position, tempo and sample rate,
+        counted from the timeline's start; kept as they are when any of them is not positive. */
+    void deriveSyncedPhase() noexcept;
+
+    /** Free mode: the loop goes on from the gate's last sample, one increment per sample. */
+    void continueFreeLoop() noexcept;
+
+    /** Derives the block's start phase and increment again for a new sample rate. */
     void derivePhaseAtPreparation (double rate) noexcept;
 };

@@ -71,7 +71,7 @@ void StepGate::applyLoopLength() noexcept
     if (transport.loopSynced)
         transport.loopLengthBars = std::ldexp (1.0, stepSizeIndex - 5); // sixteen steps, in bars
     else
-        transport.loopLengthBars = transport.freeLoopMs / (60000.0 / transport.transportBpm) * 0.25;
+        transport.applyFreeLoopLength();
 }
 
 void StepGate::setWrap (float value) noexcept

@@ -20,7 +20,7 @@ float frequencyFromText (const juce::String& text)
 {
     const auto trimmed = text.trim();
     const auto number = trimmed.getFloatValue();
-    const auto unit = trimmed.trimStart().retainCharacters ("kKmMhHzZ").toLowerCase();
+    const auto unit = trimmed.retainCharacters ("kKhHzZ").toLowerCase();
     return unit.startsWith ("k") ? number * 1000.0f : number;
 }
 

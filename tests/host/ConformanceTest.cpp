@@ -31,14 +31,22 @@ void setParameter (Instance& p, const juce::String& name, float normalised)
     param->setValueNotifyingHost (normalised);
 }
 
-/** Fills a block with a loud, bright test signal: noise plus a sine that peaks above full scale. */
-void fillTestSignal (juce::AudioBuffer<float>& buffer, std::minstd_rand& random, int& phase)
+/** A loud, bright test signal: noise plus a sine that peaks above full scale. */
+struct TestSignal
 {
-    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    for (int i = 0; i < buffer.getNumSamples(); ++i, ++phase)
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.setSample (c, i, 1.4f * std::sin (0.031f * (float) phase + (float) c) + noise (random));
-}
+    explicit TestSignal (unsigned seed) : random (seed) {}
+
+    void fill (juce::AudioBuffer<float>& buffer)
+    {
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        for (int i = 0; i < buffer.getNumSamples(); ++i, ++phase)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.setSample (c, i, 1.4f * std::sin (0.031f * (float) phase + (float) c) + noise (random));
+    }
+
+    std::minstd_rand random;
+    int phase = 0;
+};
 
 struct BlockCheck
 {
@@ -90,14 +98,13 @@ TEST_P (Hosted, EveryRateAndBlockSizeGivesCleanOutputUnderTheLimiter)
 
                 juce::AudioBuffer<float> buffer (2, block);
                 juce::MidiBuffer midi;
-                std::minstd_rand random (7);
-                int phase = 0;
+                TestSignal signal (7);
                 BlockCheck check;
                 // The limiter crossfades in over half a second; judge the peak once it is fully on.
                 const int settle = (int) (rate * 1.0), total = settle + (int) (rate * 0.1);
                 for (int done = 0; done < total; done += block)
                 {
-                    fillTestSignal (buffer, random, phase);
+                    signal.fill (buffer);
                     p->processBlock (buffer, midi);
                     if (done >= settle)
                         check.add (buffer);
@@ -115,14 +122,13 @@ TEST_P (Hosted, VaryingAndShortBlocksStayClean)
     ASSERT_NE (p, nullptr);
     p->prepareToPlay (48000.0, 1024);
 
-    std::minstd_rand random (11);
-    int phase = 0;
+    TestSignal signal (11);
     BlockCheck check;
     juce::MidiBuffer midi;
     for (int n = 0; n < 300; ++n)
     {
-        juce::AudioBuffer<float> buffer (2, 1 + (int) (random() % 1024));
-        fillTestSignal (buffer, random, phase);
+        juce::AudioBuffer<float> buffer (2, 1 + (int) (signal.random() % 1024));
+        signal.fill (buffer);
         p->processBlock (buffer, midi);
         check.add (buffer);
     }
@@ -137,8 +143,7 @@ TEST_P (Hosted, NonFiniteInputDoesNotLeaveTheChainStuck)
     p->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    std::minstd_rand random (3);
-    int phase = 0;
+    TestSignal signal (3);
 
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
@@ -152,7 +157,7 @@ TEST_P (Hosted, NonFiniteInputDoesNotLeaveTheChainStuck)
         float lastPeak = 0.0f;
         for (int n = 0; n < 48000 * 12 / 512; ++n)
         {
-            fillTestSignal (buffer, random, phase);
+            signal.fill (buffer);
             p->processBlock (buffer, midi);
             check.add (buffer);
             lastPeak = buffer.getMagnitude (0, 512);
@@ -185,12 +190,11 @@ TEST_P (Hosted, AutomationFromAnotherThreadWhileProcessing)
 
     juce::AudioBuffer<float> buffer (2, 32);
     juce::MidiBuffer midi;
-    std::minstd_rand random (9);
-    int phase = 0;
+    TestSignal signal (9);
     BlockCheck check;
     for (int n = 0; n < 3000; ++n)
     {
-        fillTestSignal (buffer, random, phase);
+        signal.fill (buffer);
         p->processBlock (buffer, midi);
         check.add (buffer);
         ++blocks;
@@ -268,11 +272,10 @@ TEST_P (Hosted, StateRestoredOnABackgroundThreadWhileProcessing)
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        std::minstd_rand random (19);
-        int phase = 0;
+        TestSignal signal (19);
         while (! stop)
         {
-            fillTestSignal (buffer, random, phase);
+            signal.fill (buffer);
             p->processBlock (buffer, midi);
             BlockCheck check;
             check.add (buffer);
@@ -304,10 +307,9 @@ TEST (RealTimeSafety, ProcessingAllocatesNothingFromTheSecondBlockOn)
     p->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    std::minstd_rand random (23);
-    int phase = 0;
+    TestSignal signal (23);
 
-    fillTestSignal (buffer, random, phase);
+    signal.fill (buffer);
     p->processBlock (buffer, midi);
 
     long allocations = 0;
@@ -315,7 +317,7 @@ TEST (RealTimeSafety, ProcessingAllocatesNothingFromTheSecondBlockOn)
     {
         if (n % 50 == 0) // a change to deliver, from the message thread
             p->getParameters()[69]->setValueNotifyingHost ((float) (n % 100) / 100.0f);
-        fillTestSignal (buffer, random, phase);
+        signal.fill (buffer);
         AllocationCounter::arm();
         p->processBlock (buffer, midi);
         allocations += AllocationCounter::disarm();
@@ -327,15 +329,14 @@ TEST_P (Hosted, LifecycleRepreparesAndSurvivesManyInstances)
 {
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    std::minstd_rand random (29);
-    int phase = 0;
+    TestSignal signal (29);
 
     auto p = load();
     ASSERT_NE (p, nullptr);
     for (double rate : { 44100.0, 96000.0, 22050.0 }) // no releaseResources in between
     {
         p->prepareToPlay (rate, 256);
-        fillTestSignal (buffer, random, phase);
+        signal.fill (buffer);
         p->processBlock (buffer, midi);
     }
     p.reset();
@@ -345,7 +346,7 @@ TEST_P (Hosted, LifecycleRepreparesAndSurvivesManyInstances)
         auto q = load (48000.0, 256);
         ASSERT_NE (q, nullptr);
         q->prepareToPlay (48000.0, 256);
-        fillTestSignal (buffer, random, phase);
+        signal.fill (buffer);
         q->processBlock (buffer, midi);
         q->releaseResources();
     }
