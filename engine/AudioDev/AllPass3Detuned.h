@@ -4,9 +4,29 @@
 #include "AudioDev/DelayBuffer.h"
 
 #include <cmath>
+#include <limits>
 
 namespace AudioDev::ReverbAlgo
 {
+// The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
+// so a sine that several of them need in the same sample is computed once; a phase that
+// differs in any bit computes afresh, so the result is always exactly std::sin.
+struct SweepSine
+{
+    double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
+    double value = 0.0;
+
+    double of (double newPhase)
+    {
+        if (newPhase != phase)
+        {
+            phase = newPhase;
+            value = std::sin (newPhase);
+        }
+        return value;
+    }
+};
+
 // MaxMs is the buffer capacity; the swept delay is held inside it.
 template <int MaxMs>
 class AllPass3Detuned
@@ -33,11 +53,17 @@ public:
 
     void process (double& x)
     {
+        SweepSine own;
+        process (x, own);
+    }
+
+    void process (double& x, SweepSine& sine)
+    {
         const double phase = lfoPhase;
         lfoPhase = wrapped (phase + lfoIncrement);
         const double sweepPhase = wrapped (phase + lfoPhaseOffset);
 
-        line.setDelayMs (baseDelayMs + depthMs * 0.5 * std::sin (sweepPhase));
+        line.setDelayMs (baseDelayMs + depthMs * 0.5 * sine.of (sweepPhase));
         const double y = line.read (x);
         const double v = x - y * gain;
         line.write (v);

@@ -48,14 +48,14 @@ public:
         const double g = loopGain;
         auto in = [&] (int position, double dry) { return inject[(std::size_t) position] ? dry : 0.0; };
 
-        const double a0 = stages[0].process (g * lastB + in (0, inL));
-        const double b0 = stages[4].process (g * lastA + in (0, inR));
-        const double a1 = stages[1].process (g * a0 + in (1, inL));
-        const double b1 = stages[5].process (g * b0 + in (1, inR));
-        const double a2 = stages[2].process (g * b1 + in (2, inL));
-        const double b2 = stages[6].process (g * a1 + in (2, inR));
-        const double a3 = stages[3].process (g * a2 + in (3, inL));
-        const double b3 = stages[7].process (g * b2 + in (3, inR));
+        const double a0 = stages[0].process (g * lastB + in (0, inL), sweeps[0]);
+        const double b0 = stages[4].process (g * lastA + in (0, inR), sweeps[0]);
+        const double a1 = stages[1].process (g * a0 + in (1, inL), sweeps[1]);
+        const double b1 = stages[5].process (g * b0 + in (1, inR), sweeps[1]);
+        const double a2 = stages[2].process (g * b1 + in (2, inL), sweeps[2]);
+        const double b2 = stages[6].process (g * a1 + in (2, inR), sweeps[2]);
+        const double a3 = stages[3].process (g * a2 + in (3, inL), sweeps[3]);
+        const double b3 = stages[7].process (g * b2 + in (3, inR), sweeps[3]);
 
         const std::array<double, kPositions> outA { a0, a1, a2, a3 };
         const std::array<double, kPositions> outB { b0, b1, b2, b3 };
@@ -185,6 +185,8 @@ private:
         { 23.7, 31.7, 67.3, 0.5 },
         { 29.9, 33.7, 73.7, 0.75 },
     } };
+    // One sine per chain position: stages i and i + 4 start with the same LFO offset.
+    std::array<ReverbAlgo::SweepSine, kPositions> sweeps;
     double lastA = 0.0;
     double lastB = 0.0;
     double decayTime = 0.0;

@@ -54,8 +54,16 @@ public:
 
     double process (double u)
     {
-        allPass1.process (u);
-        allPass2.process (u);
+        ReverbAlgo::SweepSine own;
+        return process (u, own);
+    }
+
+    // Both all-passes sweep in step, and so do the stages of the other chain at the same
+    // position: they share the sine.
+    double process (double u, ReverbAlgo::SweepSine& sine)
+    {
+        allPass1.process (u, sine);
+        allPass2.process (u, sine);
         const double delayed = line.read (u);
         line.write (u);
         return dampHigh.process (dampLow.process (delayed));
