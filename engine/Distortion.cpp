@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -69,9 +70,9 @@ Distortion::Distortion()
         designShelf (highShelfPre[c], BiquadRBJ::highShelf, highShelfHz);
         designShelf (lowShelfPost[c], BiquadRBJ::lowShelf, lowShelfHz);
         designShelf (highShelfPost[c], BiquadRBJ::highShelf, highShelfHz);
-        setCrossovers (wetSplitters[c], constructionCrossoversHz);
-        setCrossovers (drySplitters[c], constructionCrossoversHz);
     }
+    setCrossovers (wetSplitter, constructionCrossoversHz);
+    setCrossovers (drySplitter, constructionCrossoversHz);
     compensationRelease = AudioDev::Smoothing::coefficientForTime (compensationReleaseMs, levelCompensation[0].sampleRate);
     setMode (Dark);
 }
@@ -103,9 +104,6 @@ void Distortion::initialize (const juce::dsp::ProcessSpec& spec)
             tilt->setTime (tiltMs);
         }
 
-        wetSplitters[c].init (fs);
-        drySplitters[c].init (fs);
-
         for (auto& band : bandGain[c])
             band.smoother.init (fs);
 
@@ -113,6 +111,8 @@ void Distortion::initialize (const juce::dsp::ProcessSpec& spec)
         powerRamp[c].reset ((int) std::floor (fs * powerRampSeconds));
         powerRamp[c].setCurrentAndTargetValue (1.0f);
     }
+    wetSplitter.init (fs);
+    drySplitter.init (fs);
     compensationRelease = AudioDev::Smoothing::coefficientForTime (compensationReleaseMs, levelCompensation[0].sampleRate);
 }
 
@@ -131,13 +131,13 @@ void Distortion::setMode (int newMode)
     const double bandTargets[numBands] = { newMode == Bright ? mutedBandGain : 1.0, 1.0,
                                            newMode == Dark ? mutedBandGain : 1.0 };
 
+    setCrossovers (wetSplitter, crossoversHz);
+    setCrossovers (drySplitter, crossoversHz);
     for (int c = 0; c < numChannels; ++c)
     {
         envelope[c].setTime (envelopeMs);
         levelCompensation[c].setTimes (0.0, compensationReleaseMs);
         driveGain[c].target = AudioDev::Metering::amplitudeForDecibels (driveDb);
-        setCrossovers (wetSplitters[c], crossoversHz);
-        setCrossovers (drySplitters[c], crossoversHz);
         for (int k = 0; k < numBands; ++k)
             bandGain[c][k].target = bandTargets[k];
     }
@@ -178,10 +178,10 @@ void Distortion::clearMemories()
     {
         for (auto* shelf : { &lowShelfPre[c], &highShelfPre[c], &lowShelfPost[c], &highShelfPost[c] })
             shelf->clearMemories();
-        wetSplitters[c].reset();
-        drySplitters[c].reset();
         powerRamp[c].setTargetValue (1.0f);
     }
+    wetSplitter.reset();
+    drySplitter.reset();
 }
 
 float Distortion::preProcessSample (float sample, int)
@@ -200,18 +200,18 @@ void Distortion::updateShelves (int c, double lowTilt, double highTilt)
     setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
 }
 
-double Distortion::saturate (double v, int c)
+double Distortion::shapeInput (double v, int c)
 {
     const double e = envelope[c].process (std::abs (v));
     v += (double) dcOffsetGain * std::max (e, 0.0);
 
     lowShelfPre[c].process (v);
     highShelfPre[c].process (v);
-    const double y = v;
+    return v;
+}
 
-    // The reduction the tanh curve would apply, in dB; a level at the floor on both sides is none.
-    const double reductionDb = std::abs (y) < belowFloorMagnitude ? 0.0 : levelDb (y) - levelDb (std::tanh (y));
-
+double Distortion::compensate (double y, double reductionDb, int c)
+{
     // Negative half-waves follow the curve exactly; positive ones recover over 1 ms.
     auto& follower = levelCompensation[c];
     follower.releaseCoefficient = y >= 0.0 ? compensationRelease : 1.0;
@@ -224,34 +224,94 @@ double Distortion::saturate (double v, int c)
     return out;
 }
 
-float Distortion::processSample (float x, int c)
+template <typename Span>
+void Distortion::splitBands (VariableSplitter<2>& splitter, const ChannelValues& in, ChannelBands& bands, Span span)
 {
-    if (c < 0 || c >= numChannels)
-        return x;
-
-    const double drive = driveGain[c].next();
-    updateShelves (c, lowTiltSmoother[c].process (lowTiltDb), highTiltSmoother[c].process (highTiltDb));
-
-    const double v = saturate ((double) x * drive, c) * outputGain[c].next();
-
-    double bands[numBands];
-    wetSplitters[c].processMono (v, bands);
-
-    double sum = 0.0;
-    for (int k = 0; k < numBands; ++k)
-        sum += bands[k] * bandGain[c][k].next();
-    return (float) sum;
+    if constexpr (std::is_same_v<Span, BothChannels>)
+        splitter.process (in[0], in[1], bands[0], bands[1]);
+    else
+        for (int c = span.first; c < span.end; ++c)
+            splitter.processChannel (c, in[c], bands[c]);
 }
 
-float Distortion::processSampleDry (float x, int c)
+template <typename Span>
+void Distortion::processWet (const float* in, float* out, Span span)
+{
+    ChannelValues v {};
+    for (int c = span.first; c < span.end; ++c)
+    {
+        const double drive = driveGain[c].next();
+        updateShelves (c, lowTiltSmoother[c].process (lowTiltDb), highTiltSmoother[c].process (highTiltDb));
+        v[c] = shapeInput ((double) in[c] * drive, c);
+    }
+
+    // The reduction the tanh curve would apply, in dB; a level at the floor on both sides is none.
+    ChannelValues reductionDb {};
+    for (int c = span.first; c < span.end; ++c)
+        reductionDb[c] = std::abs (v[c]) < belowFloorMagnitude ? 0.0 : levelDb (v[c]) - levelDb (std::tanh (v[c]));
+
+    for (int c = span.first; c < span.end; ++c)
+        v[c] = compensate (v[c], reductionDb[c], c) * outputGain[c].next();
+
+    ChannelBands bands {};
+    splitBands (wetSplitter, v, bands, span);
+    for (int c = span.first; c < span.end; ++c)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < numBands; ++k)
+            sum += bands[c][k] * bandGain[c][k].next();
+        out[c] = (float) sum;
+    }
+}
+
+template <typename Span>
+void Distortion::processDry (const float* in, float* out, Span span)
+{
+    ChannelValues x {};
+    for (int c = span.first; c < span.end; ++c)
+        x[c] = (double) in[c];
+
+    ChannelBands bands {};
+    splitBands (drySplitter, x, bands, span);
+    for (int c = span.first; c < span.end; ++c)
+    {
+        const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
+        const float r = powerRamp[c].getNextValue();
+        out[c] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * in[c]));
+    }
+}
+
+template <typename Path>
+float Distortion::runOneChannel (Path path, float x, int c)
 {
     if (c < 0 || c >= numChannels)
         return x;
+    float in[numChannels] {}, out[numChannels] {};
+    in[c] = x;
+    (this->*path) (in, out, OneChannel { c, c + 1 });
+    return out[c];
+}
 
-    double bands[numBands];
-    drySplitters[c].processMono ((double) x, bands);
-    const double phaseMatched = bands[0] + bands[1] + bands[2];
+template <typename Path>
+void Distortion::runBothChannels (Path path, float& left, float& right)
+{
+    const float in[numChannels] { left, right };
+    float out[numChannels] {};
+    (this->*path) (in, out, BothChannels {});
+    left = out[0];
+    right = out[1];
+}
 
-    const float r = powerRamp[c].getNextValue();
-    return (float) ((double) r * phaseMatched + (double) ((1.0f - r) * x));
+float Distortion::processSample (float x, int c) { return runOneChannel (&Distortion::processWet<OneChannel>, x, c); }
+
+float Distortion::processSampleDry (float x, int c) { return runOneChannel (&Distortion::processDry<OneChannel>, x, c); }
+
+void Distortion::processSampleStereo (float& left, float& right)
+{
+    runBothChannels (&Distortion::processWet<BothChannels>, left, right);
+}
+
+void Distortion::processSampleDryStereo (float& left, float& right)
+{
+    runBothChannels (&Distortion::processDry<BothChannels>, left, right);
 }

@@ -47,6 +47,8 @@ protected:
     float preProcessSample (float sample, int channel) override;
     float processSample (float x, int channel) override;
     float processSampleDry (float x, int channel) override;
+    void processSampleStereo (float& left, float& right) override;
+    void processSampleDryStereo (float& left, float& right) override;
 
 private:
     using Smoother = AudioDev::Smoothing::SmootherGeneric<double>;
@@ -61,9 +63,36 @@ private:
         double next() { return smoother.process (target); }
     };
 
+    /** Channels 0 and 1 together: every step runs for both before the next one, so the
+        channels' independent work overlaps. */
+    struct BothChannels
+    {
+        static constexpr int first = 0;
+        static constexpr int end = numChannels;
+    };
+    /** One channel alone. */
+    struct OneChannel
+    {
+        int first;
+        int end;
+    };
+    using ChannelValues = double[numChannels];
+    using ChannelBands = double[numChannels][numBands];
+
     void updateOutputGain();
     void updateShelves (int channel, double lowTilt, double highTilt);
-    double saturate (double v, int channel);
+    double shapeInput (double v, int channel);
+    double compensate (double y, double reductionDb, int channel);
+    template <typename Span>
+    void processWet (const float* in, float* out, Span span);
+    template <typename Span>
+    void processDry (const float* in, float* out, Span span);
+    template <typename Path>
+    float runOneChannel (Path path, float x, int channel);
+    template <typename Path>
+    void runBothChannels (Path path, float& left, float& right);
+    template <typename Span>
+    static void splitBands (VariableSplitter<2>& splitter, const ChannelValues& in, ChannelBands& bands, Span span);
 
     SmoothedGain driveGain[numChannels];
     SmoothedGain outputGain[numChannels];
@@ -81,8 +110,8 @@ private:
     double highTiltDb = 0.0;
     double driveDb = 0.0;
     double gainDb = 0.0;
-    VariableSplitter<2> wetSplitters[numChannels];
-    VariableSplitter<2> drySplitters[numChannels];
+    VariableSplitter<2> wetSplitter; // left and right sections for channels 0 and 1
+    VariableSplitter<2> drySplitter;
     SmoothedGain bandGain[numChannels][numBands];
 
     /** Release coefficient of the compensation on positive half-waves, for the followers' rate. */

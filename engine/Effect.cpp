@@ -113,8 +113,10 @@ void Effect::processFrame (double& left, double& right)
 
 void Effect::processSections (double& left, double& right, bool forcedOff)
 {
-    left = (double) distortion.process ((float) left, 0);
-    right = (double) distortion.process ((float) right, 1);
+    float distortedLeft = (float) left, distortedRight = (float) right;
+    distortion.processStereo (distortedLeft, distortedRight);
+    left = (double) distortedLeft;
+    right = (double) distortedRight;
     delay.process (left, right, forcedOff);
     reverb.process (left, right, forcedOff);
     filter.process (left, right, forcedOff);

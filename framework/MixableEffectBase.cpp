@@ -10,6 +10,16 @@ float MixableEffectBase::gainFromDb (float db) noexcept
     return db <= silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 
+float MixableEffectBase::LevelGain::of (float newDb) noexcept
+{
+    if (newDb != db)
+    {
+        db = newDb;
+        gain = gainFromDb (newDb);
+    }
+    return gain;
+}
+
 void MixableEffectBase::setMix (double mixPercent)
 {
     mix = mixPercent;
@@ -34,6 +44,7 @@ void MixableEffectBase::prepareWetLevels (int numChannels, double rate, int maxi
 
     for (auto& level : wetLevelDb)
         level.reset (rate, rampSeconds);
+    levelGains.assign ((size_t) channels, LevelGain {});
 
     preparedBlockSize = std::max (maximumBlockSize, 1);
     dryBuffer.setSize (channels, preparedBlockSize, false, false, true);
@@ -132,37 +143,118 @@ void MixableEffectBase::processPiece (float* const* channels, int numChannels, i
     postProcessBuffer (buffer);
 }
 
+MixableEffectBase::Route MixableEffectBase::routeFor (int channel) const noexcept
+{
+    const auto& level = wetLevelDb[(size_t) channel];
+    if (level.getCurrentValue() == silenceDb && ! level.isSmoothing())
+        return Route::dryOnly;
+    if (! mixLocked && level.getCurrentValue() == 0.0f && ! level.isSmoothing())
+        return Route::wetOnly;
+    return Route::mixed;
+}
+
+void MixableEffectBase::resetIfDue() noexcept
+{
+    if (resetCallback && needsReset)
+    {
+        resetCallback();
+        needsReset = false;
+    }
+}
+
+float MixableEffectBase::mixSample (float wet, float dry, int channel) noexcept
+{
+    const auto g = levelGains[(size_t) channel].of (wetLevelDb[(size_t) channel].getNextValue());
+    const auto dryGain = mixLocked ? 1.0f : 1.0f - g;
+    return postProcessSample (wet * g + dry * dryGain, channel);
+}
+
 float MixableEffectBase::process (float sample, int channel)
 {
     if (channel < 0 || channel >= (int) wetLevelDb.size())
         return sample;
 
     const auto s = preProcessSample (sample, channel);
-    auto& level = wetLevelDb[(size_t) channel];
 
-    if (level.getCurrentValue() == silenceDb && ! level.isSmoothing())
+    switch (routeFor (channel))
     {
-        if (resetCallback && needsReset)
+        case Route::dryOnly:
+            resetIfDue();
+            if (keepWetWhenDry)
+                processSample (s, channel);
+            return processSampleDry (s, channel);
+
+        case Route::wetOnly:
+            if (keepDryWhenWet)
+                processSampleDry (s, channel);
+            return processSample (s, channel);
+
+        case Route::mixed:
+        default:
         {
-            resetCallback();
-            needsReset = false;
+            const auto wet = processSample (s, channel);
+            const auto dry = processSampleDry (s, channel);
+            return mixSample (wet, dry, channel);
         }
-        if (keepWetWhenDry)
-            processSample (s, channel);
-        return processSampleDry (s, channel);
     }
+}
 
-    if (! mixLocked && level.getCurrentValue() == 0.0f && ! level.isSmoothing())
+void MixableEffectBase::runStereoPath (StereoPath heard, StereoPath kept, bool keepOther, float& left, float& right)
+{
+    if (keepOther)
     {
-        if (keepDryWhenWet)
-            processSampleDry (s, channel);
-        return processSample (s, channel);
+        float keptLeft = left, keptRight = right;
+        (this->*kept) (keptLeft, keptRight);
+    }
+    (this->*heard) (left, right);
+}
+
+void MixableEffectBase::processStereo (float& left, float& right)
+{
+    if (wetLevelDb.size() < 2)
+    {
+        left = process (left, 0);
+        right = process (right, 1);
+        return;
     }
 
-    const auto wet = processSample (s, channel);
-    const auto dry = processSampleDry (s, channel);
-    const auto g = gainFromDb (level.getNextValue());
-    const auto dryGain = mixLocked ? 1.0f : 1.0f - g;
-    return postProcessSample (wet * g + dry * dryGain, channel);
+    // The reset comes first, as in the first channel's call; the second channel then takes its
+    // route from the levels the reset left.
+    const auto route = routeFor (0);
+    if (route == Route::dryOnly)
+        resetIfDue();
+    if (routeFor (1) != route)
+    {
+        left = process (left, 0);
+        right = process (right, 1);
+        return;
+    }
+
+    float l = preProcessSample (left, 0);
+    float r = preProcessSample (right, 1);
+
+    switch (route)
+    {
+        case Route::dryOnly:
+            runStereoPath (&MixableEffectBase::processSampleDryStereo, &MixableEffectBase::processSampleStereo, keepWetWhenDry, l, r);
+            break;
+
+        case Route::wetOnly:
+            runStereoPath (&MixableEffectBase::processSampleStereo, &MixableEffectBase::processSampleDryStereo, keepDryWhenWet, l, r);
+            break;
+
+        case Route::mixed:
+        default:
+        {
+            float dryL = l, dryR = r;
+            processSampleStereo (l, r);
+            processSampleDryStereo (dryL, dryR);
+            l = mixSample (l, dryL, 0);
+            r = mixSample (r, dryR, 1);
+            break;
+        }
+    }
+    left = l;
+    right = r;
 }
 } // namespace quendril

@@ -41,6 +41,11 @@ public:
     /** Processes one sample of one channel. */
     float process (float sample, int channel);
 
+    /** Processes one sample of channels 0 and 1, with the same result as two calls of
+        `process (sample, channel)`. Effects whose channels are independent can work on both at
+        once (`processSampleStereo`), which keeps the processor busy while one channel waits. */
+    void processStereo (float& left, float& right);
+
     bool getIsPowered() const noexcept { return isPowered; }
     double getMix() const noexcept { return mix; }
     bool isFullyDry() const noexcept;
@@ -62,13 +67,49 @@ protected:
     virtual float processSampleDry (float sample, int) { return sample; }
     virtual float preProcessSample (float sample, int) { return sample; }
     virtual float postProcessSample (float sample, int) { return sample; }
+    /** Channels 0 and 1 in one call; by default one channel after the other. */
+    virtual void processSampleStereo (float& left, float& right)
+    {
+        left = processSample (left, 0);
+        right = processSample (right, 1);
+    }
+    virtual void processSampleDryStereo (float& left, float& right)
+    {
+        left = processSampleDry (left, 0);
+        right = processSampleDry (right, 1);
+    }
 
     using WetLevel = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     std::vector<WetLevel> wetLevelDb;
 
 private:
+    /** Which paths a channel's sample takes at its current level. */
+    enum class Route
+    {
+        dryOnly,
+        wetOnly,
+        mixed
+    };
+
+    /** A level's gain, computed again only when the level has moved. */
+    struct LevelGain
+    {
+        float db = silenceDb;
+        float gain = 0.0f;
+
+        float of (float newDb) noexcept;
+    };
+
     void processPiece (float* const* channels, int numChannels, int numSamples);
+    Route routeFor (int channel) const noexcept;
+    void resetIfDue() noexcept;
+    /** Runs the path that is heard, and the other one too (its result unused) where asked to. */
+    using StereoPath = void (MixableEffectBase::*) (float&, float&);
+    void runStereoPath (StereoPath heard, StereoPath kept, bool keepOther, float& left, float& right);
+    float mixSample (float wet, float dry, int channel) noexcept;
     static float gainFromDb (float db) noexcept;
+
+    std::vector<LevelGain> levelGains;
 
     juce::AudioBuffer<float> dryBuffer;
     bool isPowered = true;

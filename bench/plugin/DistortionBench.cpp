@@ -38,8 +38,10 @@ struct BenchSection
     void frame (int i)
     {
         const auto k = (size_t) (i & (noiseLength - 1));
-        benchmark::DoNotOptimize (d.process (noise[k], 0));
-        benchmark::DoNotOptimize (d.process (noise[(k + 1) & (noiseLength - 1)], 1));
+        float left = noise[k], right = noise[(k + 1) & (noiseLength - 1)];
+        d.processStereo (left, right); // as the chain calls it
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
     }
 
     Distortion d;

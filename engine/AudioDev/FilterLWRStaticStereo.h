@@ -84,12 +84,9 @@ struct FilterLWRStaticStereo
         }
     }
 
-    // The left channel alone, for owners that read only the left result.
-    void processLeft (double& left)
-    {
-        for (int i = 0; i < activeSections; ++i)
-            left = runSection (left, leftSections[(size_t) i], leftSections[(size_t) i]);
-    }
+    // One channel alone, for owners that read only that channel's result.
+    void processLeft (double& left) { processOne (leftSections, left); }
+    void processRight (double& right) { processOne (rightSections, right); }
 
     void clearMemories()
     {
@@ -100,6 +97,12 @@ struct FilterLWRStaticStereo
     }
 
 private:
+    void processOne (Sections& sections, double& x)
+    {
+        for (int i = 0; i < activeSections; ++i)
+            x = runSection (x, sections[(size_t) i], sections[(size_t) i]);
+    }
+
     // Twice the quality of each Butterworth section, in processing order.
     double dampingDivisor (int section) const
     {

@@ -69,36 +69,51 @@ public:
     // Each pointer receives three bands: low, middle, high.
     void process (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
     {
-        split<true> (inLeft, inRight, bandsLeft, bandsRight);
+        split<Channels::both> (inLeft, inRight, bandsLeft, bandsRight);
     }
 
     // The left bands of process (in, in, ...) at half the cost; the right memories stay untouched.
     void processMono (double in, double* bands)
     {
         double unusedRight[kBandCount];
-        split<false> (in, 0.0, bands, unusedRight);
+        split<Channels::left> (in, 0.0, bands, unusedRight);
+    }
+
+    // The bands of one channel of process (...): 0 left, 1 right; the other channel's memories
+    // stay untouched.
+    void processChannel (int channel, double in, double* bands)
+    {
+        double unused[kBandCount];
+        if (channel == 0)
+            split<Channels::left> (in, 0.0, bands, unused);
+        else
+            split<Channels::right> (0.0, in, unused, bands);
     }
 
 private:
-    template <bool Stereo>
+    enum class Channels { both, left, right };
+
+    template <Channels Which>
     static void run (Crossover& f, double& left, double& right)
     {
-        if constexpr (Stereo)
+        if constexpr (Which == Channels::both)
             f.process (left, right);
-        else
+        else if constexpr (Which == Channels::left)
             f.processLeft (left);
+        else
+            f.processRight (right);
     }
 
-    template <bool Stereo>
+    template <Channels Which>
     void split (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
     {
         double lowL = inLeft, lowR = inRight;
-        run<Stereo> (lowPass[0], lowL, lowR);
+        run<Which> (lowPass[0], lowL, lowR);
         double restL = inLeft, restR = inRight;
-        run<Stereo> (highPass[0], restL, restR);
+        run<Which> (highPass[0], restL, restR);
         double midL = restL, midR = restR;
-        run<Stereo> (lowPass[1], midL, midR);
-        run<Stereo> (highPass[1], restL, restR);
+        run<Which> (lowPass[1], midL, midR);
+        run<Which> (highPass[1], restL, restR);
 
         // Second-order crossovers put low-pass and high-pass in opposite phase.
         const bool flip = highPass[0].order == 0;
@@ -111,8 +126,8 @@ private:
         }
 
         double compL = lowL, compR = lowR;
-        run<Stereo> (compHighPass, compL, compR);
-        run<Stereo> (compLowPass, lowL, lowR);
+        run<Which> (compHighPass, compL, compR);
+        run<Which> (compLowPass, lowL, lowR);
         bandsLeft[0] = flip ? lowL - compL : lowL + compL;
         bandsRight[0] = flip ? lowR - compR : lowR + compR;
         bandsLeft[1] = midL;

@@ -357,3 +357,37 @@ TEST_F (DistortionInProcessor, RecoversFromANonFiniteBlock)
     EXPECT_NEAR (out.getSample (0, 2 * oneSecond - 1), 0.48656f, 1.0e-4f);
     EXPECT_NEAR (out.getSample (1, 2 * oneSecond - 1), -0.43695f, 1.0e-4f);
 }
+
+// The chain runs both channels in one call; that must give, bit for bit, what one call per
+// channel gives, through every route of the mix: mixed, fully wet, fading out and off, back on.
+TEST (DistortionStereoCall, MatchesOneCallPerChannelThroughEveryRoute)
+{
+    const Settings cases[] = {
+        { Distortion::Dark, 60.0, 3.0, 50.0, true },
+        { Distortion::Bright, 100.0, -6.0, 100.0, false },
+        { Distortion::Natural, 20.0, 0.0, 30.0, false },
+    };
+    for (const auto& settings : cases)
+    {
+        Section together (settings), apart (settings);
+        std::mt19937 gen (3);
+        std::uniform_real_distribution<float> spread (-1.0f, 1.0f);
+
+        for (int i = 0; i < 3 * oneSecond; ++i)
+        {
+            if (i == oneSecond || i == 2 * oneSecond)
+                for (auto* s : { &together, &apart })
+                    s->d.setIsPowered (i == 2 * oneSecond);
+            if (i == oneSecond + oneSecond / 2)
+                for (auto* s : { &together, &apart })
+                    s->d.setMode (Distortion::Dark);
+
+            float left = spread (gen), right = 0.5f * spread (gen);
+            const float apartLeft = apart.d.process (left, 0);
+            const float apartRight = apart.d.process (right, 1);
+            together.d.processStereo (left, right);
+            ASSERT_EQ (left, apartLeft) << "sample " << i;
+            ASSERT_EQ (right, apartRight) << "sample " << i;
+        }
+    }
+}
