@@ -1,6 +1,9 @@
 // The distortion section per stereo frame, in the states the chain meets: both paths mixed (the
 // plug-in's defaults, mix-locked), fully wet, switched off (dry path only), and a mode change
 // while the tilts still glide.
+// It costs more than an even sixth of the chain's microsecond: the level compensation needs a
+// tanh, two logarithms and a power of ten per channel and sample, and the wet and dry paths each
+// split into three bands through six crossovers. Both channels run step by step together.
 #include <benchmark/benchmark.h>
 
 #include "engine/Distortion.h"

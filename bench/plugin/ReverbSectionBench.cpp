@@ -1,5 +1,8 @@
 // The reverb section per stereo frame: a long, narrowed, band-limited tail, on and off (the
 // reverb keeps running while off, so its tail goes on decaying).
+// It costs more than an even sixth of the chain's microsecond: every sample it reads 24 delay
+// lines at memory written up to a second before (sixteen swept all-passes and eight lines), and
+// it does so while off as well. The all-passes that sweep in step share one sine.
 #include "bench/plugin/SectionFrameBench.h"
 #include "engine/ReverbSection.h"
 
