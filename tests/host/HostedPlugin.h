@@ -10,6 +10,19 @@ enum class Format { vst3, lv2 };
 
 inline juce::String formatName (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 
+/** The first plug-in type `identifier` names in `pluginFormat`; null when it names none. */
+inline std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& pluginFormat, const juce::String& identifier,
+                                                               double sampleRate, int blockSize)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    pluginFormat.findAllTypesForFile (found, identifier);
+    if (found.isEmpty())
+        return {};
+
+    juce::String error;
+    return pluginFormat.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize)
 {
     std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
@@ -29,13 +42,14 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sa
         identifier = JucePlugin_LV2URI;
     }
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    pluginFormat->findAllTypesForFile (found, identifier);
-    if (found.isEmpty())
-        return {};
+    return instantiate (*pluginFormat, identifier, sampleRate, blockSize);
+}
 
-    juce::String error;
-    auto instance = pluginFormat->createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
-    return instance;
+/** Another LV2 plug-in installed on this machine, by URI, from the folders JUCE scans by default
+    (~/.lv2, /usr/lib/lv2, /usr/local/lib/lv2). Null when it is not installed. */
+inline std::unique_ptr<juce::AudioPluginInstance> loadInstalledLV2 (const juce::String& uri, double sampleRate, int blockSize)
+{
+    juce::LV2PluginFormat pluginFormat;
+    return instantiate (pluginFormat, uri, sampleRate, blockSize);
 }
 } // namespace HostedPlugin
