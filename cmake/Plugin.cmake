@@ -47,6 +47,17 @@ target_link_libraries(Brimblecast
 
 target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
 
+# JUCE 7.0.5's LV2 wrapper writes the scale points of choices on 0..1 while their controls run
+# over the choice numbers, so LV2 hosts showed and picked the wrong choices. The description is
+# put right as soon as JUCE has written it (its own step runs first, being added first).
+find_program(BRIMBLECAST_AWK awk REQUIRED)
+set(BRIMBLECAST_LV2_TTL "$<TARGET_FILE_DIR:Brimblecast_LV2>/dsp.ttl")
+add_custom_command(TARGET Brimblecast_LV2 POST_BUILD
+    COMMAND ${BRIMBLECAST_AWK} -v "out=${BRIMBLECAST_LV2_TTL}.fixed" -f ${PROJECT_SOURCE_DIR}/cmake/lv2-scale-points.awk
+            ${BRIMBLECAST_LV2_TTL}
+    COMMAND ${CMAKE_COMMAND} -E rename "${BRIMBLECAST_LV2_TTL}.fixed" ${BRIMBLECAST_LV2_TTL}
+    VERBATIM)
+
 # What code outside the plug-in target needs to compile against the same JUCE build.
 set(BRIMBLECAST_JUCE_INCLUDES $<TARGET_PROPERTY:Brimblecast,INCLUDE_DIRECTORIES>)
 set(BRIMBLECAST_JUCE_DEFINITIONS $<TARGET_PROPERTY:Brimblecast,COMPILE_DEFINITIONS>)

@@ -65,11 +65,28 @@ TEST_P (HostedFormat, ShowsTheNinetyEightParametersByName)
             EXPECT_EQ (params[c.index]->getName (100), c.name) << c.index;
     }
 
-    // Value texts come from the plug-in: a frequency in kHz, a percentage, a choice. An LV2 host
-    // makes its own texts from the port description, so only VST3 shows the plug-in's.
+    // Every choice reads and picks by its own label in both formats: an LV2 host takes the
+    // labels and their values from the description.
+    struct Choice { const char* name; std::vector<const char*> labels; };
+    const Choice choices[] = { { "Delay Time", { "1/4.", "1/4", "1/4t", "1/8.", "1/8", "1/8t", "1/16.", "1/16", "1/16t" } },
+                               { "Volume 3", { "Low", "Lo-Mid", "Hi-Mid", "High" } },
+                               { "Distortion Type", { "Dark", "Natural", "Bright" } } };
+    for (const auto& choice : choices)
+    {
+        auto* p = named (choice.name);
+        const auto last = (float) (choice.labels.size() - 1);
+        for (size_t i = 0; i < choice.labels.size(); ++i)
+        {
+            EXPECT_EQ (p->getText ((float) i / last, 100), juce::String (choice.labels[i])) << choice.name;
+            EXPECT_NEAR (p->getValueForText (choice.labels[i]), (float) i / last, 1.0e-6f) << choice.labels[i];
+        }
+    }
+
+    // Other value texts come from the plug-in: a frequency in kHz, a percentage. An LV2 host
+    // makes those from the port description, so only VST3 shows the plug-in's.
     if (lv2)
         return;
-    for (auto [name, text] : { std::pair { "Delay Damp Freq", "5.0 kHz" }, { "Delay Feedback", "25 %" }, { "Delay Time", "1/8" } })
+    for (auto [name, text] : { std::pair { "Delay Damp Freq", "5.0 kHz" }, { "Delay Feedback", "25 %" } })
     {
         auto* p = named (name);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 100), text) << name;
