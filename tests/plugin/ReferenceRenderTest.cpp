@@ -1,8 +1,13 @@
 // Renders fixed input through fixed states and compares every output sample, bit for bit, with the
-// render recorded in reference/chain_renders.txt. Speed work on the chain must keep these renders
-// identical; a change that is meant to alter the sound records them anew:
-//     BRIMBLECAST_WRITE_REFERENCE=tests/plugin/reference/chain_renders.txt \
-//         build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
+// renders recorded in reference/chain_renders.txt. Speed work on the chain must keep these renders
+// identical. The C library picks its sine and logarithm for the processor it runs on, and the
+// variants for processors with and without fused multiply-add round differently, so the file holds
+// a render of each; a scenario matches when it equals either. A change that is meant to alter the
+// sound records both anew (the writer appends):
+//     rm tests/plugin/reference/chain_renders.txt
+//     export BRIMBLECAST_WRITE_REFERENCE=tests/plugin/reference/chain_renders.txt
+//     build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
+//     GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
 #include "ProcessorFixture.h"
 
 #include <cstdint>
@@ -130,18 +135,22 @@ std::string referencePath()
     return source.substr (0, source.find_last_of ('/')) + "/reference/chain_renders.txt";
 }
 
-std::map<std::string, std::vector<std::string>> readReference (const std::string& path)
+/** Each scenario's recorded renders: one list of block hashes per line that names it. */
+std::multimap<std::string, std::vector<std::string>> readReference (const std::string& path)
 {
-    std::map<std::string, std::vector<std::string>> recorded;
+    std::multimap<std::string, std::vector<std::string>> recorded;
     std::ifstream file (path);
     std::string line;
     while (std::getline (file, line))
     {
         std::istringstream words (line);
         std::string name, hash;
+        std::vector<std::string> hashes;
         words >> name;
         while (words >> hash)
-            recorded[name].push_back (hash);
+            hashes.push_back (hash);
+        if (! name.empty())
+            recorded.emplace (name, hashes);
     }
     return recorded;
 }
@@ -151,7 +160,7 @@ TEST (ReferenceRender, EveryScenarioMatchesTheRecordedRenderSampleForSample)
 {
     if (const char* target = std::getenv ("BRIMBLECAST_WRITE_REFERENCE"))
     {
-        std::ofstream file (target);
+        std::ofstream file (target, std::ios::app);
         for (const auto& scenario : scenarios())
         {
             file << scenario.name;
@@ -168,11 +177,23 @@ TEST (ReferenceRender, EveryScenarioMatchesTheRecordedRenderSampleForSample)
     for (const auto& scenario : scenarios())
     {
         SCOPED_TRACE (scenario.name);
-        const auto found = recorded.find (scenario.name);
-        ASSERT_NE (found, recorded.end());
+        const auto [first, last] = recorded.equal_range (scenario.name);
+        ASSERT_NE (first, last) << "nothing recorded";
         const auto hashes = renderScenario (scenario);
-        ASSERT_EQ (hashes.size(), found->second.size());
-        for (size_t i = 0; i < hashes.size(); ++i)
-            ASSERT_EQ (hashes[i], found->second[i]) << "first difference in block " << i / 2 << ", channel " << i % 2;
+
+        // Against each recording: where the render first departs from it, if it does.
+        std::string departures;
+        bool matched = false;
+        for (auto it = first; it != last && ! matched; ++it)
+        {
+            const auto& recordedHashes = it->second;
+            size_t i = 0;
+            while (i < hashes.size() && i < recordedHashes.size() && hashes[i] == recordedHashes[i])
+                ++i;
+            matched = i == hashes.size() && i == recordedHashes.size();
+            if (! matched)
+                departures += " block " + std::to_string (i / 2) + " channel " + std::to_string (i % 2) + ";";
+        }
+        EXPECT_TRUE (matched) << "first differences from the recordings:" << departures;
     }
 }
