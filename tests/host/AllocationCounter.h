@@ -3,7 +3,8 @@
 #include <atomic>
 
 /** Counts heap allocations made on the calling thread while a scope is armed. The test binary
-    replaces the global operator new, which the loaded plug-in binaries resolve to as well. */
+    replaces the global operator new and puts its own malloc, calloc, realloc and aligned
+    allocations in front of the C library's; the loaded plug-in binaries resolve to them too. */
 namespace AllocationCounter
 {
 void arm() noexcept;
