@@ -27,7 +27,10 @@ QuendrilAudioProcessor::QuendrilAudioProcessor()
     loadDefaultPreset();
 }
 
-QuendrilAudioProcessor::~QuendrilAudioProcessor() = default;
+QuendrilAudioProcessor::~QuendrilAudioProcessor()
+{
+    teardownTurn.take (wrapperType);
+}
 
 StepParamSet& QuendrilAudioProcessor::getStepParameterSet (int step)
 {
@@ -219,5 +222,7 @@ void QuendrilAudioProcessor::loadDefaultPreset()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    MessageThreadTurn buildTurn;
+    buildTurn.take (juce::PluginHostType::getPluginLoadedAs());
     return new QuendrilAudioProcessor();
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/Effect.h"
+#include "engine/MessageThreadTurn.h"
 #include "engine/SequencerParams.h"
 #include "framework/Config.h"
 #include "framework/ParameterManager.h"
@@ -77,6 +78,10 @@ private:
     void readTransport();
     void loadPresetKeepingScale (const void* data, int size);
     void loadDefaultPreset();
+
+    // Taken when teardown starts and, declared first, let go only after every other member is
+    // gone.
+    MessageThreadTurn teardownTurn;
 
     // Declarations live here, in place, for the processor's whole life: the registry's copies of
     // their default text functions read these objects.

@@ -14,18 +14,20 @@
 
 namespace
 {
+// Made once and kept for the life of the process (never torn down at exit, where JUCE's shutdown
+// order is not ours to control). Held at namespace scope, so a leak checker still sees them.
+juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
+QuendrilAudioProcessor* fuzzedProcessor = nullptr;
+
 QuendrilAudioProcessor& processor()
 {
-    // Made once and kept for the life of the process (never torn down at exit, where JUCE's
-    // shutdown order is not ours to control).
-    static auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
-    static auto* p = [] {
-        auto* made = new QuendrilAudioProcessor();
-        made->prepareToPlay (48000.0, 64);
-        return made;
-    }();
-    juce::ignoreUnused (juceRuntime);
-    return *p;
+    if (fuzzedProcessor == nullptr)
+    {
+        juceRuntime = new juce::ScopedJuceInitialiser_GUI();
+        fuzzedProcessor = new QuendrilAudioProcessor();
+        fuzzedProcessor->prepareToPlay (48000.0, 64);
+    }
+    return *fuzzedProcessor;
 }
 
 void runOne (const uint8_t* data, size_t size)
