@@ -15,8 +15,9 @@
 namespace
 {
 // Made once and kept for the life of the process (never torn down at exit, where JUCE's shutdown
-// order is not ours to control). Held at namespace scope, so a leak checker still sees them.
-juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
+// order is not ours to control). Held at namespace scope, so a leak checker still sees them; the
+// runtime's pointer is never read again, so it is volatile to keep its store.
+juce::ScopedJuceInitialiser_GUI* volatile juceRuntime = nullptr;
 QuendrilAudioProcessor* fuzzedProcessor = nullptr;
 
 QuendrilAudioProcessor& processor()
