@@ -15,6 +15,9 @@
 class MessageThreadTurn
 {
 public:
+    MessageThreadTurn() = default;
+    explicit MessageThreadTurn (juce::AudioProcessor::WrapperType wrapper) { take (wrapper); }
+
     void take (juce::AudioProcessor::WrapperType wrapper)
     {
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();

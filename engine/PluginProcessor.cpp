@@ -222,7 +222,6 @@ void QuendrilAudioProcessor::loadDefaultPreset()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    MessageThreadTurn buildTurn;
-    buildTurn.take (juce::PluginHostType::getPluginLoadedAs());
+    const MessageThreadTurn buildTurn (juce::PluginHostType::getPluginLoadedAs());
     return new QuendrilAudioProcessor();
 }

@@ -73,11 +73,7 @@ public:
     }
 
     // The left bands of process (in, in, ...) at half the cost; the right memories stay untouched.
-    void processMono (double in, double* bands)
-    {
-        double unusedRight[kBandCount];
-        split<Channels::left> (in, 0.0, bands, unusedRight);
-    }
+    void processMono (double in, double* bands) { processChannel (0, in, bands); }
 
     // The bands of one channel of process (...): 0 left, 1 right; the other channel's memories
     // stay untouched.

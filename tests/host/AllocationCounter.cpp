@@ -1,19 +1,11 @@
 #include "tests/host/AllocationCounter.h"
+#include "tests/host/UnderSanitizer.h"
 
 #include <cstdlib>
 #include <new>
 
 // The sanitizers intercept malloc themselves; there only operator new is counted.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define BRIMBLECAST_COUNT_MALLOC 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define BRIMBLECAST_COUNT_MALLOC 0
-#endif
-#endif
-#ifndef BRIMBLECAST_COUNT_MALLOC
-#define BRIMBLECAST_COUNT_MALLOC 1
-#endif
+#define BRIMBLECAST_COUNT_MALLOC (! BRIMBLECAST_UNDER_SANITIZER)
 
 namespace
 {

@@ -1,15 +1,7 @@
 #include "tests/host/LockCounter.h"
+#include "tests/host/UnderSanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define BRIMBLECAST_COUNT_LOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define BRIMBLECAST_COUNT_LOCKS 0
-#endif
-#endif
-#ifndef BRIMBLECAST_COUNT_LOCKS
-#define BRIMBLECAST_COUNT_LOCKS 1
-#endif
+#define BRIMBLECAST_COUNT_LOCKS (! BRIMBLECAST_UNDER_SANITIZER)
 
 #if BRIMBLECAST_COUNT_LOCKS
 #include <atomic>
