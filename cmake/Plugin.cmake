@@ -31,6 +31,10 @@ target_compile_definitions(Brimblecast
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_MODAL_LOOPS_PERMITTED=1
+        # Assertions are checked in every build and reported through juce::Logger: the tests
+        # turn each into a failure. With no logger installed (in a host) JUCE writes the line
+        # to standard error and carries on.
+        JUCE_LOG_ASSERTIONS=1
         # The conformance tests load the built VST3 and LV2 through JUCE's own hosting classes,
         # which live in this one JUCE build.
         JUCE_PLUGINHOST_VST3=1

@@ -191,10 +191,13 @@ float ParameterManager::valueOf (const Entry& entry) const
 
 float ParameterManager::normalise (const Entry& entry, float plainValue) const
 {
+    // Limited to the range first: a range's conversion only accepts values inside it.
+    const auto& range = rangeOf (entry);
+    const auto limited = juce::jlimit (range.start, range.end, plainValue);
     if (! entry.declaration->isHostParam)
-        return juce::jlimit (0.0f, 1.0f, entry.declaration->range.convertTo0to1 (plainValue));
+        return juce::jlimit (0.0f, 1.0f, entry.declaration->range.convertTo0to1 (limited));
 
-    return entry.parameter != nullptr ? entry.parameter->convertTo0to1 (plainValue) : 0.0f;
+    return entry.parameter != nullptr ? entry.parameter->convertTo0to1 (limited) : 0.0f;
 }
 
 const juce::NormalisableRange<float>& ParameterManager::rangeOf (const Entry& entry) const
@@ -224,6 +227,7 @@ void ParameterManager::setNormValue (const juce::String& id, float value, bool)
 {
     const auto& entry = entryFor (id);
 
+    value = juce::jlimit (0.0f, 1.0f, value);
     if (entry.declaration->isHostParam)
     {
         requireParameter (entry).setValueNotifyingHost (value);

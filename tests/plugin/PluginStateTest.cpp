@@ -16,7 +16,8 @@ juce::MemoryBlock saveState (juce::AudioProcessor& p)
 /** A value inside the parameter's range that differs from its default. */
 float nonDefaultValue (const quendril::ParameterManager::ParamData& d, int salt)
 {
-    const auto def = d.range.convertTo0to1 (d.defaultValue);
+    // A choice is declared on 0..1 with its default as an index: limited before converting.
+    const auto def = d.range.convertTo0to1 (d.range.getRange().clipValue (d.defaultValue));
     const auto norm = std::fmod (def + 0.37f + 0.011f * (float) (salt % 13), 1.0f);
     return d.range.snapToLegalValue (d.range.convertFrom0to1 (norm));
 }

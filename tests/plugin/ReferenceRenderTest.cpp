@@ -130,9 +130,8 @@ std::vector<std::string> renderScenario (const Scenario& scenario)
 
 std::string referencePath()
 {
-    // Next to this file; the build compiles it by its absolute path.
-    const std::string source = __FILE__;
-    return source.substr (0, source.find_last_of ('/')) + "/reference/chain_renders.txt";
+    // Next to this file. The build names the folder: a compiler cache may shorten __FILE__.
+    return std::string (BRIMBLECAST_PLUGIN_TEST_DIR) + "/reference/chain_renders.txt";
 }
 
 /** Each scenario's recorded renders: one list of block hashes per line that names it. */

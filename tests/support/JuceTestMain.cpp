@@ -1,11 +1,14 @@
 // Test main for everything that uses JUCE: the message manager must exist before any processor,
-// value tree state or editor is created. User data (the preset root) goes to a fresh temporary
-// folder, never to the real one of whoever runs the tests.
+// value tree state or editor is created, and any JUCE assertion fails the test that hit it.
+// User data (the preset root) goes to a fresh temporary folder, never to the real one of whoever
+// runs the tests.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+
+#include "tests/support/JuceAssertionsFailTests.h"
 
 int main (int argc, char** argv)
 {
@@ -18,7 +21,12 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+       #if BRIMBLECAST_TOLERATE_JUCE_ASSERTIONS
         result = RUN_ALL_TESTS();
+       #else
+        JuceAssertionsFailTests assertionsFail;
+        result = RUN_ALL_TESTS();
+       #endif
     }
     dataHome.deleteRecursively();
     return result;

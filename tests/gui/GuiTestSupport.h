@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+/** Headless helpers for interface tests: render a component into an image at scale 1, probe
+    pixels with a tolerance, and drive mouse handlers with synthetic events. */
+namespace guitest
+{
+inline juce::Image render (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
+}
+
+/** True when every channel (alpha included) is within the tolerance. */
+inline bool near (juce::Colour actual, juce::Colour expected, int tolerance = 8)
+{
+    return std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance
+        && std::abs (actual.getRed() - expected.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 8)
+{
+    const auto actual = image.getPixelAt (x, y);
+    if (near (actual, expected, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #" << actual.toDisplayString (true)
+                                         << ", expected #" << expected.toDisplayString (true);
+}
+
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
+                                    juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                                    int clicks = 1)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                             &component, &component, now, position, now, clicks, false);
+}
+
+/** Runs the message loop long enough for pending async updates to be delivered. */
+inline void runMessageLoop (int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace guitest
