@@ -172,6 +172,8 @@ private:
     juce::ValueTree& stateTree() const;
     void writeRecord (const juce::File& file, const juce::String& category);
     void followRecord (const juce::String& path, const juce::String& category);
+    /** rescanAndUpdate without the presetChanged call, which is left to the caller. */
+    void rescanFolders();
     void setCurrent (const Preset& preset);
     bool removeVanishedPresets();
     void notifyPresetChanged();

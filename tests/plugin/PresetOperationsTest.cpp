@@ -21,6 +21,7 @@ struct RecordingListener : PresetManager::PresetManagerListener
     void presetChanged (const Preset& preset) override
     {
         lastChanged = preset.name.toString();
+        lastChangedFile = preset.file;
         changedOn = std::this_thread::get_id();
         ++changes;
     }
@@ -33,6 +34,7 @@ struct RecordingListener : PresetManager::PresetManagerListener
 
     std::atomic<int> changes { 0 }, listChanges { 0 };
     juce::String lastChanged;
+    juce::File lastChangedFile;
     std::thread::id changedOn;
 };
 } // namespace
@@ -112,6 +114,39 @@ TEST_F (PresetOperations, UnreadablePresetChangesNothingAndIsNotRecorded)
         EXPECT_EQ (currentName(), "Good") << c.name;
         EXPECT_EQ (liveRecord()[PresetManager::CurrentPresetFileId].toString(), good.getFullPathName()) << c.name;
     }
+}
+
+TEST_F (PresetOperations, FileWrittenSinceTheLastScanBecomesCurrent)
+{
+    // As a file picked in the load dialog, added in a file manager or saved by another instance.
+    writePreset ("Alpha/a1.qzp", 10.0f);
+    library().search();
+    RecordingListener listener;
+    library().addListener (&listener);
+    const auto loadUnscanned = [&] (const juce::String& path)
+    {
+        const auto file = writePreset (path, 70.0f);
+        EXPECT_TRUE (library().loadPreset ({ file, library().getCatFromLocation (file) })) << path;
+        return file.getFullPathName();
+    };
+    const auto currentPath = [&] { return library().getCurrentPreset().file.getFullPathName(); };
+
+    const auto fresh = loadUnscanned ("Alpha/new.qzp");
+    EXPECT_EQ (currentPath(), fresh);
+    EXPECT_EQ (currentName(), "new");
+    EXPECT_EQ (currentCategory(), "Alpha");
+    EXPECT_EQ (listener.lastChangedFile.getFullPathName(), fresh) << "what the preset bar shows";
+
+    library().incrementPreset (false);
+    EXPECT_EQ (currentName(), "a1");
+    EXPECT_EQ (marker(), 10.0f);
+    library().incrementPreset (true);
+    EXPECT_EQ (currentPath(), fresh);
+
+    const auto sameNameElsewhere = loadUnscanned ("Gamma/new.qzp");
+    EXPECT_EQ (currentPath(), sameNameElsewhere) << "not the known preset of that name";
+    EXPECT_EQ (currentCategory(), "Gamma");
+    library().removeListener (&listener);
 }
 
 TEST_F (PresetOperations, LoadKeepsTheEditorScale)
