@@ -399,6 +399,51 @@ TEST_F (PresetOperations, ALonePresetReloadsItself)
     }
 }
 
+TEST_F (PresetOperations, StepsPastPresetsThatFailToLoad)
+{
+    const juce::MemoryBlock garbage ("not a preset", 12);
+    writePreset ("Alpha/a1.qzp", 10.0f);
+    writePreset ("Alpha/a2.qzp", garbage);
+    writePreset ("Alpha/a3.qzp", 30.0f);
+    library().search();
+    ASSERT_TRUE (library().loadPreset ({ presetRoot.file ("Alpha/a1.qzp"), "Alpha" }));
+
+    const struct
+    {
+        bool next;
+        const char* to;
+        float marker;
+    } steps[] = {
+        { true, "a3", 30.0f }, { true, "a1", 10.0f }, { true, "a3", 30.0f }, { true, "a1", 10.0f },
+        { false, "a3", 30.0f }, { false, "a1", 10.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        library().incrementPreset (step.next);
+        EXPECT_EQ (currentName(), juce::String (step.to)) << (step.next ? "next" : "previous");
+        EXPECT_EQ (marker(), step.marker) << step.to;
+    }
+}
+
+TEST_F (PresetOperations, StepsLoadNothingWhenNoPresetLoads)
+{
+    const juce::MemoryBlock garbage ("not a preset", 12);
+    writePreset ("Alpha/b1.qzp", garbage);
+    writePreset ("Beta/b2.qzp", garbage);
+    library().search();
+    params().setValue (markerParam, 55.0f);
+    const auto recordBefore = liveRecord();
+
+    for (const bool next : { true, false })
+    {
+        library().incrementPreset (next);
+        EXPECT_EQ (marker(), 55.0f);
+        EXPECT_EQ (currentName(), "Default Preset");
+        EXPECT_TRUE (liveRecord().isEquivalentTo (recordBefore));
+    }
+}
+
 //==============================================================================
 TEST_F (PresetOperations, HostRestoreFollowsTheRecordAndFallsBackWhenItsFileHasGone)
 {
