@@ -80,7 +80,7 @@ void appendCount (std::vector<juce::uint8>& bytes, size_t value)
 }
 
 /** nestedArrays with a void as the deepest value, built byte by byte as a hostile file could
-    hold it: deeper than any writer could recurse. */
+    hold it, so it can go deeper than JUCE's writer would recurse. */
 std::vector<juce::uint8> hostileNestedArrays (int depth)
 {
     constexpr size_t arrayHead = 3; // the marker and an element count of one
