@@ -123,7 +123,9 @@ public:
         save fails. */
     bool saveUserPreset (const juce::String& name);
 
-    /** Next or previous preset in display order, wrapping across categories. */
+    /** Next or previous preset in display order, wrapping across categories. A preset that
+        fails to load is stepped over, once around the library at most; when none loads, nothing
+        changes. */
     void incrementPreset (bool next);
 
     /** Rescans, drops presets whose files have gone and tells the listeners. */
@@ -172,6 +174,8 @@ private:
     juce::ValueTree& stateTree() const;
     void writeRecord (const juce::File& file, const juce::String& category);
     void followRecord (const juce::String& path, const juce::String& category);
+    /** rescanAndUpdate without the presetChanged call, which is left to the caller. */
+    void rescanFolders();
     void setCurrent (const Preset& preset);
     bool removeVanishedPresets();
     void notifyPresetChanged();
@@ -180,6 +184,8 @@ private:
     void postToMessageThread (std::function<void (PresetManager&)> call);
     enum class Dialog { load, save };
     void openDialog (Dialog dialog);
+    /** loadPreset without the dialog: false for a file that is missing or does not load. */
+    bool loadPresetFile (const Preset& preset);
     juce::MemoryBlock stateRecordingFile (const juce::File& file, const juce::Identifier& category) const;
 
     static juce::Identifier identifierFor (const juce::String& text);

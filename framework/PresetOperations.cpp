@@ -6,9 +6,8 @@
 #include "framework/ScopedThreadMark.h"
 #include "framework/StrictValueTreeReader.h"
 
-#include <algorithm>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace quendril
@@ -21,6 +20,11 @@ bool PresetManager::loadPreset (const Preset& preset)
         return false;
     }
 
+    return loadPresetFile (preset);
+}
+
+bool PresetManager::loadPresetFile (const Preset& preset)
+{
     // The loader takes the size as an int: a larger file is never read at all.
     if (preset.file.getSize() > std::numeric_limits<int>::max())
         return false;
@@ -113,50 +117,46 @@ bool PresetManager::saveUserPreset (const juce::String& name)
 void PresetManager::incrementPreset (bool next)
 {
     const auto current = getCurrentPreset();
-    Preset target;
+    std::vector<Preset> order; // every preset in display order, across categories
+    std::optional<size_t> currentIndex, firstOfCategory;
 
     {
         const juce::ScopedReadLock read (categoryLock);
 
-        std::vector<const Category*> filled;
-
-        for (const auto& [name, category] : categories)
-            if (! category.presets.empty())
-                filled.push_back (&category);
-
-        if (filled.empty())
-            return;
-
-        const auto count = filled.size();
-        const auto first = [] (const Category* c) { return c->presets.begin()->second; };
-        const auto last = [] (const Category* c) { return c->presets.rbegin()->second; };
-        const auto category = categories.find (current.category);
-
-        if (category == categories.end())
+        for (const auto& [categoryName, category] : categories)
         {
-            target = first (filled.front());
-        }
-        else if (const auto& presets = category->second.presets; presets.find (current.name) == presets.end())
-        {
-            target = presets.empty() ? first (filled.front()) : presets.begin()->second;
-        }
-        else
-        {
-            // The category holds the current preset, so it is among the filled ones.
-            const auto position = (size_t) std::distance (filled.begin(),
-                                                          std::find (filled.begin(), filled.end(), &category->second));
-            auto found = presets.find (current.name);
+            for (const auto& [name, preset] : category.presets)
+            {
+                if (categoryName == current.category)
+                {
+                    if (! firstOfCategory)
+                        firstOfCategory = order.size();
 
-            if (next)
-                target = std::next (found) != presets.end() ? std::next (found)->second
-                                                            : first (filled[(position + 1) % count]);
-            else
-                target = found != presets.begin() ? std::prev (found)->second
-                                                  : last (filled[(position + count - 1) % count]);
+                    if (name == current.name)
+                        currentIndex = order.size();
+                }
+
+                order.push_back (preset);
+            }
         }
     }
 
-    loadPreset (target);
+    if (order.empty())
+        return;
+
+    const auto count = order.size();
+    const auto stepFrom = [next, count] (size_t index) { return (index + (next ? 1 : count - 1)) % count; };
+
+    // A current preset the library does not hold starts at the first preset of its category, or
+    // of the whole library when its category is unknown or empty.
+    auto index = currentIndex ? stepFrom (*currentIndex) : firstOfCategory.value_or (0);
+
+    // A preset that fails to load is stepped over in the same direction, once around at most;
+    // when none loads, nothing changes. A file gone since the last scan is stepped over too,
+    // rather than asked for in a dialog.
+    for (size_t tried = 0; tried < count; ++tried, index = stepFrom (index))
+        if (loadPresetFile (order[index]))
+            return;
 }
 
 //==============================================================================

@@ -71,12 +71,27 @@ void PresetManager::followRecord (const juce::String& path, const juce::String& 
         return;
 
     const Preset recorded (juce::File (path), identifierFor (category));
-    setCurrent (ScopedThreadMark::isCurrentThread (keepExactThread) ? recorded : findMatchingPreset (recorded));
-    rescanAndUpdate();
+    const bool exact = ScopedThreadMark::isCurrentThread (keepExactThread);
+    const auto match = exact ? recorded : findMatchingPreset (recorded);
+    setCurrent (match);
+    rescanFolders();
+
+    // A file written since the last scan (picked in the load dialog, added in a file manager,
+    // saved by another instance) is known only now.
+    if (match.file != recorded.file)
+        setCurrent (findMatchingPreset (recorded));
+
+    notifyPresetChanged();
 }
 
 //==============================================================================
 void PresetManager::rescanAndUpdate()
+{
+    rescanFolders();
+    notifyPresetChanged();
+}
+
+void PresetManager::rescanFolders()
 {
     const bool added = search();
     const bool erased = removeVanishedPresets();
@@ -94,8 +109,6 @@ void PresetManager::rescanAndUpdate()
             if (match.category != current.category)
                 library.setCurrentPreset (match.file, match.category.toString());
         });
-
-    notifyPresetChanged();
 }
 
 bool PresetManager::removeVanishedPresets()

@@ -88,6 +88,16 @@ TEST_F (StateReplacement, PresetKeepsPowerWhileAHostRestoreSetsIt)
     registry.removeParameterListener ("power", &powerListener);
 }
 
+TEST_F (StateReplacement, PresetKeepsPowerEvenWhenAHiddenChildNamesIt)
+{
+    const auto presetNamingPower = savedState ([] (juce::ValueTree& t) { t.appendChild (hiddenChild ("power", 1.0), nullptr); });
+
+    registry.setValue ("power", 0.0f);
+    block();
+    load (presetNamingPower);
+    EXPECT_EQ (registry.getValue ("power"), 0.0f);
+}
+
 TEST_F (StateReplacement, FlagsAroundALoad)
 {
     RecordingListener listener;

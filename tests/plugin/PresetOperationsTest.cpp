@@ -21,6 +21,7 @@ struct RecordingListener : PresetManager::PresetManagerListener
     void presetChanged (const Preset& preset) override
     {
         lastChanged = preset.name.toString();
+        lastChangedFile = preset.file;
         changedOn = std::this_thread::get_id();
         ++changes;
     }
@@ -33,6 +34,7 @@ struct RecordingListener : PresetManager::PresetManagerListener
 
     std::atomic<int> changes { 0 }, listChanges { 0 };
     juce::String lastChanged;
+    juce::File lastChangedFile;
     std::thread::id changedOn;
 };
 } // namespace
@@ -112,6 +114,39 @@ TEST_F (PresetOperations, UnreadablePresetChangesNothingAndIsNotRecorded)
         EXPECT_EQ (currentName(), "Good") << c.name;
         EXPECT_EQ (liveRecord()[PresetManager::CurrentPresetFileId].toString(), good.getFullPathName()) << c.name;
     }
+}
+
+TEST_F (PresetOperations, FileWrittenSinceTheLastScanBecomesCurrent)
+{
+    // As a file picked in the load dialog, added in a file manager or saved by another instance.
+    writePreset ("Alpha/a1.qzp", 10.0f);
+    library().search();
+    RecordingListener listener;
+    library().addListener (&listener);
+    const auto loadUnscanned = [&] (const juce::String& path)
+    {
+        const auto file = writePreset (path, 70.0f);
+        EXPECT_TRUE (library().loadPreset ({ file, library().getCatFromLocation (file) })) << path;
+        return file.getFullPathName();
+    };
+    const auto currentPath = [&] { return library().getCurrentPreset().file.getFullPathName(); };
+
+    const auto fresh = loadUnscanned ("Alpha/new.qzp");
+    EXPECT_EQ (currentPath(), fresh);
+    EXPECT_EQ (currentName(), "new");
+    EXPECT_EQ (currentCategory(), "Alpha");
+    EXPECT_EQ (listener.lastChangedFile.getFullPathName(), fresh) << "what the preset bar shows";
+
+    library().incrementPreset (false);
+    EXPECT_EQ (currentName(), "a1");
+    EXPECT_EQ (marker(), 10.0f);
+    library().incrementPreset (true);
+    EXPECT_EQ (currentPath(), fresh);
+
+    const auto sameNameElsewhere = loadUnscanned ("Gamma/new.qzp");
+    EXPECT_EQ (currentPath(), sameNameElsewhere) << "not the known preset of that name";
+    EXPECT_EQ (currentCategory(), "Gamma");
+    library().removeListener (&listener);
 }
 
 TEST_F (PresetOperations, LoadKeepsTheEditorScale)
@@ -361,6 +396,51 @@ TEST_F (PresetOperations, ALonePresetReloadsItself)
         library().incrementPreset (next);
         EXPECT_EQ (marker(), 70.0f);
         EXPECT_EQ (library().getCurrentPreset().file, only);
+    }
+}
+
+TEST_F (PresetOperations, StepsPastPresetsThatFailToLoad)
+{
+    const juce::MemoryBlock garbage ("not a preset", 12);
+    writePreset ("Alpha/a1.qzp", 10.0f);
+    writePreset ("Alpha/a2.qzp", garbage);
+    writePreset ("Alpha/a3.qzp", 30.0f);
+    library().search();
+    ASSERT_TRUE (library().loadPreset ({ presetRoot.file ("Alpha/a1.qzp"), "Alpha" }));
+
+    const struct
+    {
+        bool next;
+        const char* to;
+        float marker;
+    } steps[] = {
+        { true, "a3", 30.0f }, { true, "a1", 10.0f }, { true, "a3", 30.0f }, { true, "a1", 10.0f },
+        { false, "a3", 30.0f }, { false, "a1", 10.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        library().incrementPreset (step.next);
+        EXPECT_EQ (currentName(), juce::String (step.to)) << (step.next ? "next" : "previous");
+        EXPECT_EQ (marker(), step.marker) << step.to;
+    }
+}
+
+TEST_F (PresetOperations, StepsLoadNothingWhenNoPresetLoads)
+{
+    const juce::MemoryBlock garbage ("not a preset", 12);
+    writePreset ("Alpha/b1.qzp", garbage);
+    writePreset ("Beta/b2.qzp", garbage);
+    library().search();
+    params().setValue (markerParam, 55.0f);
+    const auto recordBefore = liveRecord();
+
+    for (const bool next : { true, false })
+    {
+        library().incrementPreset (next);
+        EXPECT_EQ (marker(), 55.0f);
+        EXPECT_EQ (currentName(), "Default Preset");
+        EXPECT_TRUE (liveRecord().isEquivalentTo (recordBefore));
     }
 }
 

@@ -53,6 +53,60 @@ juce::ValueTree nested (int depth)
     return root;
 }
 
+/** A tree whose one property holds arrays within arrays, the deepest value `depth` levels below
+    the root. */
+juce::ValueTree nestedArrays (int depth)
+{
+    juce::var value (1);
+
+    for (int level = 1; level < depth; ++level)
+        value = juce::Array<juce::var> { value };
+
+    juce::ValueTree tree ("T");
+    tree.setProperty ("p", value, nullptr);
+    return tree;
+}
+
+/** JUCE's compressed int: a byte count, then the bytes, lowest first. */
+void appendCount (std::vector<juce::uint8>& bytes, size_t value)
+{
+    std::vector<juce::uint8> digits;
+
+    for (; value > 0; value >>= 8)
+        digits.push_back ((juce::uint8) value);
+
+    bytes.push_back ((juce::uint8) digits.size());
+    bytes.insert (bytes.end(), digits.begin(), digits.end());
+}
+
+/** nestedArrays with a void as the deepest value, built byte by byte as a hostile file could
+    hold it, so it can go deeper than JUCE's writer would recurse. */
+std::vector<juce::uint8> hostileNestedArrays (int depth)
+{
+    constexpr size_t arrayHead = 3; // the marker and an element count of one
+    std::vector<size_t> sizes { arrayHead + 1 }; // the innermost array holds one void var
+
+    for (int level = 2; level < depth; ++level)
+    {
+        const auto inner = sizes.back();
+        std::vector<juce::uint8> count;
+        appendCount (count, inner);
+        sizes.push_back (arrayHead + count.size() + inner);
+    }
+
+    auto bytes = bytesOf ({ 'T', 0, 1, 1, 'p', 0 });
+
+    for (auto size = sizes.rbegin(); size != sizes.rend(); ++size)
+    {
+        appendCount (bytes, *size);
+        bytes.insert (bytes.end(), { 7, 1, 1 });
+    }
+
+    bytes.push_back (0); // the void var
+    bytes.push_back (0); // no children
+    return bytes;
+}
+
 bool reads (const std::vector<juce::uint8>& bytes)
 {
     return quendril::readValueTreeStrictly (bytes.data(), bytes.size()).isValid();
@@ -90,6 +144,8 @@ TEST (StrictValueTreeReader, ReadsBackEveryKindOfValue)
     EXPECT_TRUE (read.isEquivalentTo (tree));
 
     EXPECT_TRUE (reads (nested (quendril::maxValueTreeNesting)));
+    EXPECT_TRUE (reads (nestedArrays (quendril::maxValueTreeNesting)));
+    EXPECT_TRUE (reads (hostileNestedArrays (quendril::maxValueTreeNesting))) << "well formed but for its depth";
     EXPECT_TRUE (reads (treeWithProperty ({ 1, 1, 9 }))) << "undefined";
     EXPECT_TRUE (reads (treeWithProperty ({ 1, 4, 7, 1, 1, 0 }))) << "array of one void";
 }
@@ -110,6 +166,8 @@ TEST (StrictValueTreeReader, RejectsAnythingMalformed)
         { "five-byte count", bytesOf ({ 'T', 0, 5, 0, 0, 0, 0, 0, 0 }) },
         { "empty property name", bytesOf ({ 'T', 0, 1, 1, 0, 0, 0 }) },
         { "overlong UTF-8 type", bytesOf ({ 0xc0, 0x80, 0, 0, 0 }) },
+        { "overlong three-byte UTF-8", bytesOf ({ 0xe0, 0x80, 0xaf, 0, 0, 0 }) },
+        { "overlong four-byte UTF-8", bytesOf ({ 0xf0, 0x82, 0x82, 0xac, 0, 0, 0 }) },
         { "surrogate in type", bytesOf ({ 0xed, 0xa0, 0x80, 0, 0, 0 }) },
         { "cut UTF-8 in name", bytesOf ({ 'T', 0, 1, 1, 0xe2, 0x82, 0, 0, 0 }) },
         { "unknown marker", treeWithProperty ({ 1, 1, 10 }) },
@@ -132,5 +190,12 @@ TEST (StrictValueTreeReader, RejectsAnythingMalformed)
     EXPECT_TRUE (reads (treeWithDouble (2.5)));
 
     EXPECT_FALSE (reads (nested (quendril::maxValueTreeNesting + 1)));
+    EXPECT_FALSE (reads (nestedArrays (quendril::maxValueTreeNesting + 1)));
     EXPECT_FALSE (quendril::readValueTreeStrictly (nullptr, 4).isValid());
+}
+
+TEST (StrictValueTreeReader, HostileNestingIsRefusedWithoutRecursingIntoIt)
+{
+    // Unbounded, this would overflow the stack of whoever reads a state or a preset.
+    EXPECT_FALSE (reads (hostileNestedArrays (100000)));
 }
