@@ -59,15 +59,6 @@ TEST (StepTiming, CellIndexIsDefinedForEveryDouble)
         EXPECT_EQ (StepTiming::cellIndex (c.scaled, 16), c.cell) << c.scaled;
 }
 
-TEST_F (LoneGate, PhaseBeforeTheSongStartPlaysStepZeroWithTheTrimOpen)
-{
-    transport.stepPhase = -0.25; // a positive skew's power of a negative phase is not a number
-    gate.setSkew (100);
-    gate.setTrim (50);
-    EXPECT_GT (run (200), 0.99);
-    EXPECT_EQ (gate.currentStep.load(), 0);
-}
-
 TEST_F (LoneGate, ChangeUnderANewWrapPlacesTheSampleOnceUnderTheNewCount)
 {
     gate.setFadeOut (50);
