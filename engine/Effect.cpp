@@ -22,8 +22,13 @@ void Effect::initialize (const juce::dsp::ProcessSpec& spec)
 
 void Effect::requestSequencerOrder (float value) noexcept
 {
+    const bool wasPending = orderSwitchPending;
     requestedPre = value < 0.5f;
     orderSwitchPending = requestedPre != sequencerPre;
+
+    // The waiting switch held the distortion off; cancelled, it gets its stored power back.
+    if (wasPending && ! orderSwitchPending)
+        distortion.setIsPowered (distortionPower);
 }
 
 void Effect::setDistortionPower (bool on)

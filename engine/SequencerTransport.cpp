@@ -17,9 +17,9 @@ void SequencerTransport::deriveSyncedPhase() noexcept
         || ! std::isfinite (loopBars) || ! std::isfinite (transportPosition))
         return;
 
+    // A pre-roll position before the timeline's start keeps its negative phase: the gate plays
+    // step 0 there, with the trim open, instead of the end of the pattern.
     stepPhase = std::fmod (transportPosition * barsPerQuarter, loopBars) / loopBars;
-    if (stepPhase < 0.0)
-        stepPhase += 1.0; // a pre-roll position before the timeline's start
 
     const auto samplesPerBeat = seqSampleRate * 60.0 / transportBpm;
     if (samplesPerBeat > 0.0)

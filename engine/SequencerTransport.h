@@ -11,7 +11,7 @@ struct SequencerTransport
     double timeSigDenominator = 4.0;
     double transportBpm = 120.0;
     bool transportPlaying = true;
-    double stepPhase = 0.0;           // loop phase of the block's first sample, 0 to below 1
+    double stepPhase = 0.0;           // loop phase of the block's first sample, below 1; negative before the song start
     double stepPhaseIncrement = 0.0;  // phase advance per sample
     double loopLengthBars = 1.0;
     double samplePhase = 0.0;         // phase of the latest sample the gate processed

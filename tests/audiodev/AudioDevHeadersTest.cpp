@@ -1,6 +1,35 @@
-// Every AudioDev header must compile on its own, without JUCE.
-#include <gtest/gtest.h>
-#if __has_include(<juce_core/juce_core.h>) && defined(JUCE_CORE_H_INCLUDED)
+// Every AudioDev header, compiled in the test target that has no JUCE on its include path: a
+// header that reaches for JUCE, or for a JUCE type, breaks this build. The compile is the check,
+// so the file holds no test of its own.
+#include "AudioDev/AllPass3Detuned.h"
+#include "AudioDev/BiquadRBJ.h"
+#include "AudioDev/BiquadSection.h"
+#include "AudioDev/ClipDetector.h"
+#include "AudioDev/Decibels.h"
+#include "AudioDev/Delay.h"
+#include "AudioDev/DelayBuffer.h"
+#include "AudioDev/DelaySynced.h"
+#include "AudioDev/DelaySyncedStereoDampened.h"
+#include "AudioDev/FilterCascadedRBJStereo.h"
+#include "AudioDev/FilterLWRStaticStereo.h"
+#include "AudioDev/FilterRBJ.h"
+#include "AudioDev/LevelFollower.h"
+#include "AudioDev/MaxValueDetector.h"
+#include "AudioDev/MeterCounter.h"
+#include "AudioDev/Metering.h"
+#include "AudioDev/Oscillator.h"
+#include "AudioDev/RelaxedAtomic.h"
+#include "AudioDev/ReverbAPL.h"
+#include "AudioDev/ReverbApi.h"
+#include "AudioDev/ReverbOnePole.h"
+#include "AudioDev/ReverbStage.h"
+#include "AudioDev/SmootherAttackRelease.h"
+#include "AudioDev/SmootherGeneric.h"
+#include "AudioDev/Smoothing.h"
+#include "AudioDev/SmoothingTime.h"
+#include "AudioDev/VariableSplitter.h"
+#include "AudioDev/Vibrato.h"
+
+#if defined(JUCE_CORE_H_INCLUDED) || defined(JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED)
 #error "AudioDev must not pull in JUCE"
 #endif
-TEST (AudioDevLibrary, BuildsWithoutJuce) { SUCCEED(); }

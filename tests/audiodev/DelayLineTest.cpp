@@ -195,19 +195,27 @@ TEST (DelaySyncedUnit, SettersMoveOnlyTheReadPositionInitReallocates)
 
 TEST (ShortDelay, HoldsItsWholeCapacity)
 {
-    Delay<14> d;
-    d.init (44100.0);
-    EXPECT_EQ (d.buffer().length(), 618) << "617 samples of delay plus the one interpolated";
-    d.setDelayMs (14.0); // 617.4 samples: the longest echo still comes out
-    std::vector<double> out;
-    for (int n = 0; n < 620; ++n)
+    const struct { double ms; double atLongest, oneLater; } cases[] = {
+        { 14.0, 0.6, 0.4 }, // 617.4 samples: the longest echo still comes out
+        { 15.0, 1.0, 0.0 }, // past the buffer: held at the full 617 samples
+    };
+    for (const auto& c : cases)
     {
-        double x = n == 0 ? 1.0 : 0.0;
-        d.process (x);
-        out.push_back (x);
+        Delay<14> d;
+        d.init (44100.0);
+        EXPECT_EQ (d.buffer().length(), 618) << "617 samples of delay plus the one interpolated";
+        d.setDelayMs (c.ms);
+        std::vector<double> out;
+        for (int n = 0; n < 620; ++n)
+        {
+            double x = n == 0 ? 1.0 : 0.0;
+            d.process (x);
+            out.push_back (x);
+        }
+        EXPECT_EQ (out[616], 0.0) << c.ms;
+        EXPECT_NEAR (out[617], c.atLongest, 1e-9) << c.ms;
+        EXPECT_NEAR (out[618], c.oneLater, 1e-9) << c.ms;
     }
-    EXPECT_NEAR (out[617], 0.6, 1e-9);
-    EXPECT_NEAR (out[618], 0.4, 1e-9);
 }
 
 TEST (ShortDelay, AtZeroDelayPassesTheSampleThrough)

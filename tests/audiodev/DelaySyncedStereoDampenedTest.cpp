@@ -28,10 +28,13 @@ protected:
         settleInputFade();
     }
 
+    // The 20 ms fade lands exactly on 1 within a few thousand samples; a second is plenty, and a
+    // fade that never lands fails here instead of hanging.
     void settleInputFade()
     {
-        while (unit.inputFade.current != 1.0)
+        for (int n = 0; n < (int) kRate && unit.inputFade.current != 1.0; ++n)
             run (1, 0.0, 0.0);
+        ASSERT_EQ (unit.inputFade.current, 1.0) << "the input fade never settled";
     }
 
     struct Output

@@ -140,3 +140,32 @@ TEST (ChainFrame, BlocksLongerThanPreparedSoundLikeBlocksThatFit)
     for (int i = 0; i < a.getNumSamples(); ++i)
         ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
 }
+
+// Pre, Post and back to Pre within the fade: the cancelled switch gives the distortion, held off
+// while it waited, its stored power back, so the chain sounds as if nothing had been asked. The
+// delay, reverb and filter are off: the dip of their wet levels while the switch waited would
+// echo on in their tails.
+TEST (ChainFrame, CancelledOrderSwitchGivesTheDistortionItsPowerBack)
+{
+    ProcessorFixture switched, steady;
+    for (auto* f : { &switched, &steady })
+    {
+        for (auto* id : { "delay_power", "reverb_power", "filter_power" })
+            f->set (id, 0.0f);
+        f->render (48000, sineInput);
+    }
+
+    switched.set ("pre_post_sequencer", 1.0f);
+    steady.render (64, sineInput);
+    switched.render (64, sineInput);
+    switched.set ("pre_post_sequencer", 0.0f);
+
+    const auto a = switched.render (48000, sineInput);
+    const auto b = steady.render (48000, sineInput);
+    EXPECT_TRUE (switched.effect().distortion.getIsPowered());
+    EXPECT_FALSE (switched.effect().isOrderSwitchPending());
+    EXPECT_TRUE (switched.effect().isSequencerPre());
+    for (int c = 0; c < 2; ++c)
+        for (int i = 24000; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << " " << i;
+}

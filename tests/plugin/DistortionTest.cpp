@@ -201,6 +201,7 @@ TEST (Distortion, OutputGainCompensatesDriveAndTilt)
         { Distortion::Natural, 0.0, 0.0, 0.0 },    { Distortion::Natural, 100.0, 0.0, -24.0 },
         { Distortion::Dark, 100.0, 0.0, -30.0 },   { Distortion::Bright, 100.0, 0.0, -30.0 },
         { Distortion::Dark, 0.0, 6.0, 6.0 },       { Distortion::Natural, 250.0, -3.0, -27.0 }, // drive limited to 100 %
+        { Distortion::Natural, 25.0, 0.0, -3.0 },  { Distortion::Dark, 25.0, 0.0, -6.0 },      // 12 dB of drive: r = 0.5
     };
     for (const auto& c : cases)
     {

@@ -164,13 +164,34 @@ TEST (FilterSection, OffReturnsExactlyTheInputOnceSettled)
     }
 }
 
-// A cut-off held below a lower rate's Nyquist frequency comes back once the higher rate returns.
-TEST (FilterSection, CutOffReturnsAfterARoundTripThroughALowerRate)
+// A cut-off held below a lower rate's Nyquist frequency comes back once the higher rate returns:
+// the section sounds as one that only ever ran at the higher rate.
+TEST (FilterSection, CutOffsReturnAfterARoundTripThroughALowerRate)
 {
-    FilterSection filter;
-    filter.setLoCutFreq (20);
-    filter.setHiCutFreq (20000);
-    filter.init (32000.0);
-    filter.init (44100.0);
-    EXPECT_NEAR (sectionGainDb (filter, 20000.0, 44100.0), -3.52, 0.02);
+    const struct
+    {
+        float loCutHz, hiCutHz;
+        double probeHz;
+    } cases[] = { { 20, 20000, 20000 }, { 17000, 20000, 17000 } };
+
+    for (const auto& c : cases)
+    {
+        FilterSection travelled, stayed;
+        for (auto* filter : { &travelled, &stayed })
+        {
+            filter->setLoCutFreq (c.loCutHz);
+            filter->setHiCutFreq (c.hiCutHz);
+        }
+        travelled.init (32000.0);
+        travelled.init (44100.0);
+        stayed.init (44100.0);
+        EXPECT_NEAR (sectionGainDb (travelled, c.probeHz, 44100.0), sectionGainDb (stayed, c.probeHz, 44100.0), 0.01)
+            << c.loCutHz << " Hz to " << c.hiCutHz << " Hz";
+    }
+
+    FilterSection alone;
+    alone.setLoCutFreq (20);
+    alone.setHiCutFreq (20000);
+    alone.init (44100.0);
+    EXPECT_NEAR (sectionGainDb (alone, 20000.0, 44100.0), -3.52, 0.02); // the hi-cut's own cut-off
 }

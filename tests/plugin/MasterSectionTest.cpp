@@ -4,6 +4,7 @@
 
 #include "engine/MasterSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -127,23 +128,33 @@ TEST (MasterSection, MetersReadTheGainedInputAndTheFinalOutput)
         { -200, 0, 0, 0.0f, 0.0f, -96, -96 },
     };
 
+    // The right channel runs 12 dB below the left, so a meter reading the other channel shows.
+    constexpr double rightBelowDb = 12.0;
+    const auto lowered = [] (float normalised) { return std::max (0.0f, normalised - (float) (rightBelowDb / 48.0)); };
+    const auto loweredMax = [] (float db) { return std::max (-96.0f, db - (float) rightBelowDb); };
+
     for (const auto& c : cases)
     {
         IsolatedProcessor p;
         p.set ("input_gain", c.inputGainDb);
         p.set ("output_gain", c.outputGainDb);
-        const float x = amplitudeOf (c.inputDb);
+        const float left = amplitudeOf (c.inputDb), right = amplitudeOf (c.inputDb - rightBelowDb);
         // The gains glide from 0 dB at the start: long enough for that peak to have left the
         // two-second maximum hold and to have faded from the 2.5 s level fall.
-        p.render (5 * kOneSecond, [x] (int, int) { return x; });
+        p.render (5 * kOneSecond, [left, right] (int channel, int) { return channel == 0 ? left : right; });
 
         auto& e = p.effect();
         for (int ch = 0; ch < 2; ++ch)
         {
-            EXPECT_NEAR (e.getNormalizedMeterValue (MasterSection::inputMeter, ch), c.input, 1.0e-4) << c.inputDb;
-            EXPECT_NEAR (e.getNormalizedMeterValue (MasterSection::outputMeter, ch), c.output, 1.0e-4) << c.inputDb;
-            EXPECT_NEAR (e.getMaxValue (MasterSection::inputMeter, ch), c.inputMax, 1.0e-3) << c.inputDb;
-            EXPECT_NEAR (e.getMaxValue (MasterSection::outputMeter, ch), c.outputMax, 1.0e-3) << c.inputDb;
+            const bool isRight = ch == 1;
+            const float input = isRight ? lowered (c.input) : c.input;
+            const float output = isRight ? lowered (c.output) : c.output;
+            const float inputMax = isRight ? loweredMax (c.inputMax) : c.inputMax;
+            const float outputMax = isRight ? loweredMax (c.outputMax) : c.outputMax;
+            EXPECT_NEAR (e.getNormalizedMeterValue (MasterSection::inputMeter, ch), input, 1.0e-4) << c.inputDb << " channel " << ch;
+            EXPECT_NEAR (e.getNormalizedMeterValue (MasterSection::outputMeter, ch), output, 1.0e-4) << c.inputDb << " channel " << ch;
+            EXPECT_NEAR (e.getMaxValue (MasterSection::inputMeter, ch), inputMax, 1.0e-3) << c.inputDb << " channel " << ch;
+            EXPECT_NEAR (e.getMaxValue (MasterSection::outputMeter, ch), outputMax, 1.0e-3) << c.inputDb << " channel " << ch;
         }
     }
 }

@@ -107,7 +107,7 @@ TEST_F (Routing, FullChangeQueueDropsAndTheNextBlockResyncsEveryCallback)
         registry.setValue ("reset", (float) (i % 2));
 
     EXPECT_FALSE (registry.isResyncPending()) << "2047 identifiers fit";
-    registry.setValue ("reset", 1.0f);
+    registry.setValue ("gain", 12.0f);
     EXPECT_TRUE (registry.isResyncPending()) << "the 2048th is dropped";
 
     block();
@@ -117,6 +117,11 @@ TEST_F (Routing, FullChangeQueueDropsAndTheNextBlockResyncsEveryCallback)
 
     for (const auto& c : host.callbacks)
         EXPECT_EQ (c.value, registry.getValue (c.id)) << c.id;
+
+    // The dropped change never reached the audio thread's dispatch; the resync still brings the
+    // value the links read as the previous one up to date.
+    for (const auto& [id, d] : registry.declarations)
+        EXPECT_EQ (d.cachedValue.load(), registry.getValue (id)) << id;
 }
 
 TEST (UpdateFifo, HoldsAtMost2047Identifiers)

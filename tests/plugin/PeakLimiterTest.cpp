@@ -52,7 +52,7 @@ TEST_F (PeakLimiterTest, ReductionReleasesToOnePercentIn250Milliseconds)
 {
     settle (true);
     run (1, 2.0, 2.0);
-    run (samplesFor (PeakLimiter::kReleaseMs) - 1, 0.0, 0.0);
+    run (samplesFor (250.0) - 1, 0.0, 0.0);
     const auto [l, r] = run (1, 0.5, 0.5);
     const double remainingDb = 20.0 * std::log10 (2.0) * 0.01;
     EXPECT_NEAR (l / 0.5, std::pow (10.0, -remainingDb / 20.0), 2.0e-4);
@@ -88,7 +88,7 @@ TEST_F (PeakLimiterTest, SwitchedOnWhileOverFullScaleFadesTheReductionInOver500M
     run (samplesFor (100.0), 2.0, 2.0);
     limiter.setOn (true);
     const auto [after100ms, unused1] = run (samplesFor (100.0), 2.0, 2.0);
-    const auto [arrived, unused2] = run (samplesFor (PeakLimiter::kOnOffFadeMs) - samplesFor (100.0), 2.0, 2.0);
+    const auto [arrived, unused2] = run (samplesFor (500.0) - samplesFor (100.0), 2.0, 2.0);
     EXPECT_GT (after100ms, 1.2); // still mostly unlimited
     EXPECT_NEAR (arrived, 2.0 * (0.99 * 0.5 + 0.01), 1.0e-3);
 }

@@ -148,3 +148,20 @@ TEST (StepGateTiming, NewWrapWaitsForTheStepChangeThenShortensTheLoop)
         }
     }
 }
+
+TEST (StepGateTiming, ResetAloneTakesOverAtTheNextStepChange)
+{
+    constexpr int stepSamples = 6000;
+    ProcessorFixture f;
+    f.set ("rhythm_wrap", 3);
+    startGate (f);
+    f.render (4 * stepSamples + stepSamples / 2, constantInput); // the three-step loop runs
+    ASSERT_FALSE (f.effect().gate.isResetActive());
+    ASSERT_EQ (f.effect().transport.loopDivisor, 16.0 / 3.0);
+
+    f.set ("rhythm_reset", 1); // the wrap stays as it is
+    f.render (stepSamples, constantInput);
+    EXPECT_TRUE (f.effect().gate.isResetActive());
+    EXPECT_EQ (f.effect().gate.getActiveStepCount(), 3);
+    EXPECT_EQ (f.effect().transport.loopDivisor, 1.0); // the loop spans sixteen cells again
+}

@@ -1,5 +1,5 @@
 // The gate on its own, fed a transport by hand: inputs the processor never gives it, the step
-// change under a new wrap, and the step filter's design.
+// change under a new wrap, the trim's sub-steps and the step filter's design.
 #include <gtest/gtest.h>
 
 #include "engine/StepGate.h"
@@ -59,13 +59,16 @@ TEST (StepTiming, CellIndexIsDefinedForEveryDouble)
         EXPECT_EQ (StepTiming::cellIndex (c.scaled, 16), c.cell) << c.scaled;
 }
 
-TEST_F (LoneGate, PhaseBeforeTheSongStartPlaysStepZeroWithTheTrimOpen)
+TEST (StepTrim, NewSubStepCountMidStepCutsTheStepAgain)
 {
-    transport.stepPhase = -0.25; // a positive skew's power of a negative phase is not a number
-    gate.setSkew (100);
-    gate.setTrim (50);
-    EXPECT_GT (run (200), 0.99);
-    EXPECT_EQ (gate.currentStep.load(), 0);
+    StepTrim trim;
+    const StepTiming::Skew straight;
+    const StepTiming::Span step { 0.0, 0.0625 };
+    const double atThirtyPercent = 0.3 * 0.0625;
+
+    EXPECT_FALSE (trim.closes (atThirtyPercent, step, straight, 1, 0.5f)); // open for half the step
+    // "2x": 30 % of the step lies in the closed half of its first sub-step.
+    EXPECT_TRUE (trim.closes (atThirtyPercent, step, straight, 2, 0.5f));
 }
 
 TEST_F (LoneGate, ChangeUnderANewWrapPlacesTheSampleOnceUnderTheNewCount)

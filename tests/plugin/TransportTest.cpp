@@ -88,3 +88,27 @@ TEST_F (Transport, HostTempoThatIsNotPositiveAndFiniteIsIgnored)
         EXPECT_GT (t().stepPhaseIncrement, 0.0);
     }
 }
+
+// A count-in before the song's start: the loop does not wrap back into its end, it waits on step 0
+// with the gate open, whatever the skew, until the song starts.
+TEST (PreRoll, PositionBeforeTheSongStartPlaysStepZeroWithTheTrimOpen)
+{
+    for (const float skew : { 0.0f, 100.0f, -100.0f })
+    {
+        SCOPED_TRACE (skew);
+        ProcessorFixture f;
+        f.isolate();
+        f.set ("rhythm_step_size", 3); // "1/16"
+        f.set ("rhythm_trim", 50);
+        f.set ("rhythm_attack", 0);
+        f.set ("rhythm_release", 0);
+        f.set ("rhythm_skew", skew);
+        f.playHead.info.setPpqPosition (-0.3);
+
+        const auto out = f.render (4800, [] (int, int) { return 0.5f; }); // to quarter -0.1
+        EXPECT_EQ (f.effect().gate.currentStep.load(), 0);
+        EXPECT_LT (f.effect().transport.stepPhase, 0.0);
+        for (int i = 2400; i < out.getNumSamples(); ++i)
+            ASSERT_NEAR (out.getSample (0, i), 0.5f, 1.0e-3f) << i;
+    }
+}
