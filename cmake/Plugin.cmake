@@ -1,6 +1,8 @@
 # The plug-in. juce_add_plugin makes "Brimblecast", a static library holding the JUCE
 # modules and our engine and editor code; the VST3, LV2 and Standalone wrappers, the
-# framework, the tests and the benchmarks all link it, so JUCE compiles exactly once.
+# framework, the tests and the benchmarks all link it, so JUCE compiles once for all of them.
+# It carries no plug-in hosting: the tests that load the built binaries have a JUCE of their
+# own (cmake/TestHost.cmake).
 set(BRIMBLECAST_LV2_URI "https://kolvan.example/plugins/brimblecast")
 
 juce_add_plugin(Brimblecast
@@ -31,10 +33,6 @@ target_compile_definitions(Brimblecast
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_MODAL_LOOPS_PERMITTED=1
-        # The conformance tests load the built VST3 and LV2 through JUCE's own hosting classes,
-        # which live in this one JUCE build.
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_PLUGINHOST_LV2=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 target_link_libraries(Brimblecast
