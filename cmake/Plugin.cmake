@@ -45,6 +45,17 @@ target_link_libraries(Brimblecast
 
 target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
 
+# Each binary exports its format's entry points and nothing else. The compiler already hides
+# our code and JUCE's (JUCE sets hidden visibility on the shared code and the wrappers), but the
+# C++ library's templates keep default visibility wherever they are instantiated; the linker's
+# list of exports hides those too. A host then never binds its own functions to ours.
+foreach(format VST3 LV2)
+    string(TOLOWER ${format} name)
+    set(exports ${PROJECT_SOURCE_DIR}/cmake/${name}-exports.map)
+    target_link_options(Brimblecast_${format} PRIVATE "LINKER:--version-script=${exports}")
+    set_property(TARGET Brimblecast_${format} APPEND PROPERTY LINK_DEPENDS ${exports})
+endforeach()
+
 # JUCE 7.0.5's LV2 wrapper writes the scale points of choices on 0..1 while their controls run
 # over the choice numbers, so LV2 hosts showed and picked the wrong choices. The description is
 # put right as soon as JUCE has written it (its own step runs first, being added first).
