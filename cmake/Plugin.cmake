@@ -57,12 +57,14 @@ foreach(format VST3 LV2)
 endforeach()
 
 # JUCE 7.0.5's LV2 wrapper writes the scale points of choices on 0..1 while their controls run
-# over the choice numbers, so LV2 hosts showed and picked the wrong choices. The description is
-# put right as soon as JUCE has written it (its own step runs first, being added first).
+# over the choice numbers, so LV2 hosts showed and picked the wrong choices, and it writes the
+# author's e-mail address without "mailto:", so LV2 tools read it as a file next to the bundle.
+# The description is put right as soon as JUCE has written it (its own step runs first, being
+# added first).
 find_program(BRIMBLECAST_AWK awk REQUIRED)
 set(BRIMBLECAST_LV2_TTL "$<TARGET_FILE_DIR:Brimblecast_LV2>/dsp.ttl")
 add_custom_command(TARGET Brimblecast_LV2 POST_BUILD
-    COMMAND ${BRIMBLECAST_AWK} -v "out=${BRIMBLECAST_LV2_TTL}.fixed" -f ${PROJECT_SOURCE_DIR}/cmake/lv2-scale-points.awk
+    COMMAND ${BRIMBLECAST_AWK} -v "out=${BRIMBLECAST_LV2_TTL}.fixed" -f ${PROJECT_SOURCE_DIR}/cmake/lv2-description.awk
             ${BRIMBLECAST_LV2_TTL}
     COMMAND ${CMAKE_COMMAND} -E rename "${BRIMBLECAST_LV2_TTL}.fixed" ${BRIMBLECAST_LV2_TTL}
     VERBATIM)
