@@ -1,6 +1,8 @@
 # The plug-in. juce_add_plugin makes "Brimblecast", a static library holding the JUCE
 # modules and our engine and editor code; the VST3, LV2 and Standalone wrappers, the
-# framework, the tests and the benchmarks all link it, so JUCE compiles exactly once.
+# framework, the tests and the benchmarks all link it, so JUCE compiles once for all of them.
+# It carries no plug-in hosting: the tests that load the built binaries have a JUCE of their
+# own (cmake/TestHost.cmake).
 set(BRIMBLECAST_LV2_URI "https://kolvan.example/plugins/brimblecast")
 
 juce_add_plugin(Brimblecast
@@ -35,10 +37,6 @@ target_compile_definitions(Brimblecast
         # turn each into a failure. With no logger installed (in a host) JUCE writes the line
         # to standard error and carries on.
         JUCE_LOG_ASSERTIONS=1
-        # The conformance tests load the built VST3 and LV2 through JUCE's own hosting classes,
-        # which live in this one JUCE build.
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_PLUGINHOST_LV2=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 target_link_libraries(Brimblecast
@@ -51,13 +49,26 @@ target_link_libraries(Brimblecast
 
 target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
 
+# Each binary exports its format's entry points and nothing else. The compiler already hides
+# our code and JUCE's (JUCE sets hidden visibility on the shared code and the wrappers), but the
+# C++ library's templates keep default visibility wherever they are instantiated; the linker's
+# list of exports hides those too. A host then never binds its own functions to ours.
+foreach(format VST3 LV2)
+    string(TOLOWER ${format} name)
+    set(exports ${PROJECT_SOURCE_DIR}/cmake/${name}-exports.map)
+    target_link_options(Brimblecast_${format} PRIVATE "LINKER:--version-script=${exports}")
+    set_property(TARGET Brimblecast_${format} APPEND PROPERTY LINK_DEPENDS ${exports})
+endforeach()
+
 # JUCE 7.0.5's LV2 wrapper writes the scale points of choices on 0..1 while their controls run
-# over the choice numbers, so LV2 hosts showed and picked the wrong choices. The description is
-# put right as soon as JUCE has written it (its own step runs first, being added first).
+# over the choice numbers, so LV2 hosts showed and picked the wrong choices, and it writes the
+# author's e-mail address without "mailto:", so LV2 tools read it as a file next to the bundle.
+# The description is put right as soon as JUCE has written it (its own step runs first, being
+# added first).
 find_program(BRIMBLECAST_AWK awk REQUIRED)
 set(BRIMBLECAST_LV2_TTL "$<TARGET_FILE_DIR:Brimblecast_LV2>/dsp.ttl")
 add_custom_command(TARGET Brimblecast_LV2 POST_BUILD
-    COMMAND ${BRIMBLECAST_AWK} -v "out=${BRIMBLECAST_LV2_TTL}.fixed" -f ${PROJECT_SOURCE_DIR}/cmake/lv2-scale-points.awk
+    COMMAND ${BRIMBLECAST_AWK} -v "out=${BRIMBLECAST_LV2_TTL}.fixed" -f ${PROJECT_SOURCE_DIR}/cmake/lv2-description.awk
             ${BRIMBLECAST_LV2_TTL}
     COMMAND ${CMAKE_COMMAND} -E rename "${BRIMBLECAST_LV2_TTL}.fixed" ${BRIMBLECAST_LV2_TTL}
     VERBATIM)

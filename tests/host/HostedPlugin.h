@@ -39,7 +39,7 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sa
         pluginFormat = std::make_unique<juce::LV2PluginFormat>();
         const auto folder = juce::File (BRIMBLECAST_ARTEFACTS_DIR).getChildFile ("LV2");
         pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false);
-        identifier = JucePlugin_LV2URI;
+        identifier = BRIMBLECAST_LV2_URI;
     }
 
     return instantiate (*pluginFormat, identifier, sampleRate, blockSize);

@@ -74,6 +74,6 @@ TEST_F (InstalledPlugin, LV2IsFoundByAScanOfTheDefaultFolders)
     ASSERT_TRUE (userFolder.getChildFile ("Brimblecast.lv2").isDirectory());
 
     const auto found = format.searchPathsForPlugins (locations, true, false);
-    ASSERT_TRUE (found.contains (JucePlugin_LV2URI)) << "scan found:\n" << found.joinIntoString ("\n");
-    expectLoadsAndProcesses (format, JucePlugin_LV2URI);
+    ASSERT_TRUE (found.contains (BRIMBLECAST_LV2_URI)) << "scan found:\n" << found.joinIntoString ("\n");
+    expectLoadsAndProcesses (format, BRIMBLECAST_LV2_URI);
 }

@@ -21,12 +21,8 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-       #if BRIMBLECAST_TOLERATE_JUCE_ASSERTIONS
-        result = RUN_ALL_TESTS();
-       #else
         JuceAssertionsFailTests assertionsFail;
         result = RUN_ALL_TESTS();
-       #endif
     }
     dataHome.deleteRecursively();
     return result;

@@ -1,5 +1,5 @@
-#include "tests/host/AllocationCounter.h"
-#include "tests/host/UnderSanitizer.h"
+#include "tests/realtime/AllocationCounter.h"
+#include "tests/realtime/UnderSanitizer.h"
 
 #include <cstdlib>
 #include <new>

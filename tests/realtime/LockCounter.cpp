@@ -1,5 +1,5 @@
-#include "tests/host/LockCounter.h"
-#include "tests/host/UnderSanitizer.h"
+#include "tests/realtime/LockCounter.h"
+#include "tests/realtime/UnderSanitizer.h"
 
 #define BRIMBLECAST_COUNT_LOCKS (! BRIMBLECAST_UNDER_SANITIZER)
 
