@@ -1,6 +1,5 @@
 #include "tools/resource-generator/FrameworkImages.h"
 
-#include "tools/resource-generator/EncodedImage.h"
 #include "tools/resource-generator/SvgIcon.h"
 
 #include <cmath>
@@ -11,6 +10,15 @@ namespace
 {
 // The dark plate colour of boxes behind controls.
 const juce::Colour plateColour (0xff1c1d20);
+
+/** Adds a closed outline through the corners, in order, as a sub-path of its own. */
+void addOutline (juce::Path& path, std::initializer_list<juce::Point<float>> corners)
+{
+    path.startNewSubPath (*corners.begin());
+    for (auto corner = corners.begin() + 1; corner != corners.end(); ++corner)
+        path.lineTo (*corner);
+    path.closeSubPath();
+}
 
 /** A raised round cap: a soft shadow below, a body lit from above, a slightly sunken face and a
     thin highlight along the upper rim. */
@@ -155,14 +163,8 @@ SvgIcon saveIcon()
     tray.closeSubPath();
 
     juce::Path arrow;
-    arrow.startNewSubPath (11.0f, 0.0f);
-    arrow.lineTo (13.0f, 0.0f);
-    arrow.lineTo (13.0f, 6.5f);
-    arrow.lineTo (17.0f, 6.5f);
-    arrow.lineTo (12.0f, 12.0f);
-    arrow.lineTo (7.0f, 6.5f);
-    arrow.lineTo (11.0f, 6.5f);
-    arrow.closeSubPath();
+    addOutline (arrow, { { 11.0f, 0.0f }, { 13.0f, 0.0f }, { 13.0f, 6.5f }, { 17.0f, 6.5f },
+                         { 12.0f, 12.0f }, { 7.0f, 6.5f }, { 11.0f, 6.5f } });
 
     SvgIcon icon (24, 17);
     icon.add (tray).add (arrow);
@@ -217,47 +219,31 @@ SvgIcon enterIcon()
     juce::Path path;
     path.addRoundedRectangle (0.0f, 0.0f, 21.0f, 21.0f, 4.0f);
     path.addRoundedRectangle (1.6f, 1.6f, 17.8f, 17.8f, 2.6f);
-    path.startNewSubPath (13.7f, 5.0f);
-    path.lineTo (15.5f, 5.0f);
-    path.lineTo (15.5f, 13.4f);
-    path.lineTo (9.6f, 13.4f);
-    path.lineTo (9.6f, 15.6f);
-    path.lineTo (5.6f, 12.5f);
-    path.lineTo (9.6f, 9.4f);
-    path.lineTo (9.6f, 11.6f);
-    path.lineTo (13.7f, 11.6f);
-    path.closeSubPath();
+    addOutline (path, { { 13.7f, 5.0f }, { 15.5f, 5.0f }, { 15.5f, 13.4f }, { 9.6f, 13.4f }, { 9.6f, 15.6f },
+                        { 5.6f, 12.5f }, { 9.6f, 9.4f }, { 9.6f, 11.6f }, { 13.7f, 11.6f } });
 
     SvgIcon icon (21, 21);
     icon.add (path, true);
     return icon;
 }
 
-GeneratedResource png (const char* fileName, std::function<juce::Image()> draw)
-{
-    return { "framework", fileName, [draw] { return encodePng (draw()); } };
-}
-
-GeneratedResource svg (const char* fileName, std::function<SvgIcon()> draw)
-{
-    return { "framework", fileName, [draw] { return draw().toSvg(); } };
-}
 } // namespace
 
 ResourceList frameworkImages()
 {
+    const auto* folder = "framework";
     return {
-        png ("round_button.png", roundButton),
-        png ("innershadow.png", innerShadow),
-        png ("filter_slope_0_icon.png", [] { return filterSlopeIcon (0); }),
-        png ("filter_slope_1_icon.png", [] { return filterSlopeIcon (1); }),
-        png ("filter_slope_2_icon.png", [] { return filterSlopeIcon (2); }),
-        png ("filter_slope_3_icon.png", [] { return filterSlopeIcon (3); }),
-        png ("slider.png", sliderKnob),
-        svg ("save_icon.svg", saveIcon),
-        svg ("drywet_lock.svg", drywetLock),
-        svg ("info.svg", infoIcon),
-        svg ("enter_icon.svg", enterIcon),
+        pngFile (folder, "round_button.png", roundButton),
+        pngFile (folder, "innershadow.png", innerShadow),
+        pngFile (folder, "filter_slope_0_icon.png", [] { return filterSlopeIcon (0); }),
+        pngFile (folder, "filter_slope_1_icon.png", [] { return filterSlopeIcon (1); }),
+        pngFile (folder, "filter_slope_2_icon.png", [] { return filterSlopeIcon (2); }),
+        pngFile (folder, "filter_slope_3_icon.png", [] { return filterSlopeIcon (3); }),
+        pngFile (folder, "slider.png", sliderKnob),
+        svgFile (folder, "save_icon.svg", saveIcon),
+        svgFile (folder, "drywet_lock.svg", drywetLock),
+        svgFile (folder, "info.svg", infoIcon),
+        svgFile (folder, "enter_icon.svg", enterIcon),
     };
 }
 } // namespace resources
