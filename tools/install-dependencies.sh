@@ -8,7 +8,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-inter fonts-quicksand
     clang libclang-rt-14-dev
-    xvfb xauth matchbox-window-manager
+    # the interface tests under X: the server, its window manager, xprop (the fixture waits on
+    # it) and Xlib with the XTest extension (real pointer and key input)
+    xvfb xauth matchbox-window-manager x11-utils libx11-dev libxtst-dev
 )
 
 exec "$(dirname "${BASH_SOURCE[0]}")/apt-install-missing.sh" "${packages[@]}"

@@ -1,0 +1,166 @@
+#include "tests/gui/XTestSupport.h"
+
+// After every JUCE header: the X headers define macros that clash with JUCE's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace xtest
+{
+struct XServer::Connection
+{
+    ::Display* display = nullptr;
+};
+
+namespace
+{
+::Window windowOf (juce::Component& onDesktop)
+{
+    auto* peer = onDesktop.getPeer();
+    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+} // namespace
+
+XServer::XServer() : connection (std::make_unique<Connection>())
+{
+    connection->display = XOpenDisplay (nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (connection->display != nullptr && ! XTestQueryExtension (connection->display, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (connection->display);
+        connection->display = nullptr;
+    }
+}
+
+XServer::~XServer()
+{
+    if (connection->display != nullptr)
+        XCloseDisplay (connection->display);
+}
+
+bool XServer::isOpen() const
+{
+    return connection->display != nullptr;
+}
+
+void XServer::markAsDialog (juce::Component& onDesktop)
+{
+    auto* display = connection->display;
+    const auto window = windowOf (onDesktop);
+    jassert (window != 0);
+    const auto type = XInternAtom (display, "_NET_WM_WINDOW_TYPE", False);
+    const auto dialog = XInternAtom (display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty (display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&dialog), 1);
+    // Processed before JUCE, on its own connection, asks for the window to be mapped.
+    XSync (display, False);
+}
+
+bool XServer::isViewable (juce::Component& onDesktop)
+{
+    XWindowAttributes attributes {};
+    const auto window = windowOf (onDesktop);
+    return window != 0 && XGetWindowAttributes (connection->display, window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
+
+bool XServer::hasInputFocus (juce::Component& onDesktop)
+{
+    auto* display = connection->display;
+    const auto window = windowOf (onDesktop);
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focus, &revertTo);
+
+    // The focus may sit on a child of the component's window.
+    while (focus != 0 && focus != PointerRoot)
+    {
+        if (focus == window)
+            return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+        if (XQueryTree (display, focus, &root, &parent, &children, &numChildren) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
+void XServer::movePointerTo (juce::Point<int> screenPosition)
+{
+    XTestFakeMotionEvent (connection->display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XSync (connection->display, False);
+}
+
+void XServer::click (int button)
+{
+    XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
+    XSync (connection->display, False);
+}
+
+void XServer::typeKey (const char* keySymbolName)
+{
+    auto* display = connection->display;
+    const auto code = XKeysymToKeycode (display, XStringToKeysym (keySymbolName));
+    jassert (code != 0);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XSync (display, False);
+}
+
+juce::Colour XServer::pixelOnScreen (juce::Point<int> screenPosition)
+{
+    auto* display = connection->display;
+    auto* image = XGetImage (display, DefaultRootWindow (display), screenPosition.x, screenPosition.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return juce::Colours::transparentBlack;
+
+    const auto pixel = XGetPixel (image, 0, 0);
+    const auto channel = [pixel] (unsigned long mask) {
+        auto shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return (juce::uint8) ((pixel >> shift) & mask);
+    };
+    const juce::Colour colour (channel (image->red_mask), channel (image->green_mask), channel (image->blue_mask));
+    XDestroyImage (image);
+    return colour;
+}
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
+
+DesktopWindow::DesktopWindow (XServer& server, juce::Component& c, juce::Rectangle<int> screenBounds) : component (c)
+{
+    component.setBounds (screenBounds);
+    component.addToDesktop (0);
+    server.markAsDialog (component);
+    component.setVisible (true);
+    showing = waitUntil ([&] { return server.isViewable (component) && component.isShowing(); });
+    // A window manager that moves or resizes the window does so just after mapping it: give JUCE
+    // a moment to hear of that, so the tests see the bounds the window really has.
+    waitUntil ([] { return false; }, 100);
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    component.removeFromDesktop();
+}
+} // namespace xtest
