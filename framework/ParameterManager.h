@@ -231,6 +231,12 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::map<juce::String, ParamData> declarations;
     std::map<juce::String, std::atomic<float>> hiddenValues;
+    /** In the order they were added; none is added or removed after registration. */
+    juce::Array<LinkInfo> links;
+
+    // The names the interface toolkit reads the declarations and the value-tree state by.
+    const std::map<juce::String, ParamData>& params = declarations;
+    const std::unique_ptr<juce::AudioProcessorValueTreeState>& apvts = valueTreeState;
 
 private:
     // What one identifier resolves to, found with a single lookup; pointers into the maps,
@@ -251,7 +257,6 @@ private:
     UpdateFifo changeQueue;
     UpdateFifo callbackQueue;
     std::map<juce::String, LockedListeners> listeners;
-    juce::Array<LinkInfo> links;
     std::atomic<std::thread::id> audioThreadId {};
     struct StringHash
     {
