@@ -6,8 +6,8 @@
 #include "framework/ButtonAttachment.h"
 #include "framework/ComboBoxAttachment.h"
 #include "framework/SliderAttachment.h"
-#include "tests/host/AllocationCounter.h"
-#include "tests/host/LockCounter.h"
+#include "tests/realtime/AllocationCounter.h"
+#include "tests/realtime/LockCounter.h"
 
 #include <thread>
 
