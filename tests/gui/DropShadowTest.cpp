@@ -27,15 +27,6 @@ int alphaAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getAlpha();
 }
-
-bool isEmpty (const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (DropShadow, BlursTheShapeOverItsRadiusInItsColour)
@@ -136,11 +127,11 @@ TEST (DropShadow, DrawsNothingForEmptyDegenerateOrNonFiniteShapes)
     inf.addRectangle (10.0f, 10.0f, std::numeric_limits<float>::infinity(), 20.0f);
 
     for (const auto* path : { &flat, &broken, &inf })
-        EXPECT_TRUE (isEmpty (paintShadow (shadow, *path)));
-    EXPECT_TRUE (isEmpty (paintShadow (shadow, juce::Path())));
+        EXPECT_TRUE (guitest::isBlank (paintShadow (shadow, *path)));
+    EXPECT_TRUE (guitest::isBlank (paintShadow (shadow, juce::Path())));
 
     quendril::DropShadow clear (juce::Colours::transparentBlack, 10);
-    EXPECT_TRUE (isEmpty (paintShadow (clear, square (30.0f, 30.0f, 40.0f))));
+    EXPECT_TRUE (guitest::isBlank (paintShadow (clear, square (30.0f, 30.0f, 40.0f))));
     EXPECT_EQ (shadow.getBlurCount() + clear.getBlurCount(), 0);
 }
 

@@ -168,9 +168,7 @@ TEST_F (MeterFixture, ZeroHeightDrawsNothing)
         juce::Graphics g (image);
         meter.paint (g);
     }
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+    EXPECT_TRUE (guitest::isBlank (image));
 }
 
 TEST_F (MeterFixture, NarrowMeterCentresOversizedCellsOnEachHalf)

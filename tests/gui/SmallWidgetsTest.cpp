@@ -35,15 +35,6 @@ std::unique_ptr<juce::Drawable> halfBlackHalfRed (int width, int height)
     const auto xml = juce::parseXML (svg);
     return juce::Drawable::createFromSVG (*xml);
 }
-
-bool isBlank (const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (QuendrilSectionLabel, UsesInterBoldAtHeight28WhateverItsText)
@@ -62,9 +53,9 @@ TEST (QuendrilLogoComponent, PaintsNothingWithoutADrawing)
 {
     quendril::QuendrilLogoComponent logo;
     logo.setBounds (0, 0, 60, 40);
-    EXPECT_TRUE (isBlank (guitest::render (logo)));
+    EXPECT_TRUE (guitest::isBlank (guitest::render (logo)));
     logo.showCaption = 1;
-    EXPECT_TRUE (isBlank (guitest::render (logo)));
+    EXPECT_TRUE (guitest::isBlank (guitest::render (logo)));
 }
 
 TEST (QuendrilLogoComponent, DrawsBlackAsWhiteAndLeavesOtherColoursAndItsDrawingAlone)
