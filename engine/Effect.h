@@ -8,7 +8,7 @@
 #include "engine/SequencerTransport.h"
 #include "engine/StepGate.h"
 #include "framework/MixableEffectBase.h"
-#include "framework/QuendrilPeakMeter.h"
+#include "framework/toolkit/QuendrilPeakMeter.h"
 
 /** The whole signal chain: input gain and meters, then distortion, delay, reverb and filter with the
     step gate after them ("Post") or before them ("Pre"), then the master section, output gain,

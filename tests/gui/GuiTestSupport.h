@@ -32,6 +32,16 @@ inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int 
                                          << ", expected #" << expected.toDisplayString (true);
 }
 
+/** True when no pixel of the image has any alpha: nothing was drawn. */
+inline bool isBlank (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                                     int clicks = 1)
