@@ -42,7 +42,11 @@ juce::String svgPathData (const juce::Path& path)
 }
 } // namespace
 
-SvgIcon::SvgIcon (int w, int h) : width (w), height (h) {}
+SvgIcon::SvgIcon (int w, int h, juce::Colour f) : width (w), height (h), fill (f)
+{
+    if (fill != juce::Colours::white && fill != juce::Colours::black)
+        throw std::runtime_error ("icons are filled white or black, the colours the widgets replace");
+}
 
 SvgIcon& SvgIcon::add (const juce::Path& path, bool evenOdd)
 {
@@ -83,7 +87,7 @@ juce::MemoryBlock SvgIcon::toSvg() const
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << " " << height << "\">\n";
     for (const auto& shape : shapes)
-        svg << "  <path fill=\"#FFFFFF\"" << (shape.evenOdd ? " fill-rule=\"evenodd\"" : "") << " d=\""
+        svg << "  <path fill=\"#" << fill.toDisplayString (false) << "\"" << (shape.evenOdd ? " fill-rule=\"evenodd\"" : "") << " d=\""
             << svgPathData (shape.path) << "\"/>\n";
     svg << "</svg>\n";
 

@@ -7,14 +7,15 @@
 namespace resources
 {
 /** An icon made of filled paths, written as an SVG of width x height units whose every path is
-    filled #FFFFFF: the widgets recolour white (replaceColour), so there is no opacity, gradient,
-    stroke or text. juce::Drawable::drawWithin fits the union of the path bounds, not the view
-    box, so the paths must reach all four edges of the artboard; toSvg() refuses an icon that
-    does not. */
+    filled #FFFFFF, or #000000 for drawings shown through the logo component (which turns black
+    into white): the widgets recolour one exact colour (replaceColour), so there is no opacity,
+    gradient, stroke or text. juce::Drawable::drawWithin fits the union of the path bounds, not
+    the view box, so the paths must reach all four edges of the artboard; toSvg() refuses an
+    icon that does not. */
 class SvgIcon
 {
 public:
-    SvgIcon (int width, int height);
+    SvgIcon (int width, int height, juce::Colour fill = juce::Colours::white);
 
     /** Adds one filled path; evenOdd makes its inner contours holes (a ring, a keyhole). */
     SvgIcon& add (const juce::Path& path, bool evenOdd = false);
@@ -35,6 +36,7 @@ private:
     };
 
     int width, height;
+    juce::Colour fill;
     std::vector<Shape> shapes;
 };
 } // namespace resources
