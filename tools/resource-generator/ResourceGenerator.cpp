@@ -1,5 +1,6 @@
 // Draws the images and icons embedded in the plug-in and writes them below resources/, or, with
 // --check, reports every committed file that differs from what it would write now.
+#include "tools/resource-generator/EditorImages.h"
 #include "tools/resource-generator/FrameworkImages.h"
 
 #include <juce_events/juce_events.h>
@@ -14,7 +15,10 @@ namespace
 resources::ResourceList everyResource()
 {
     // One list per embedding target; each keeps to its own folder below resources/.
-    return resources::frameworkImages();
+    auto all = resources::frameworkImages();
+    for (auto& resource : resources::editorImages())
+        all.push_back (std::move (resource));
+    return all;
 }
 
 juce::StringArray undrawnFilesIn (const juce::File& folder, const std::set<juce::String>& drawn)
