@@ -1,4 +1,4 @@
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/SvgChecks.h"
 
 #include "QuendrilData.h"
 
@@ -40,9 +40,9 @@ juce::Image decode (const Resource& resource)
     return juce::ImageCache::getFromMemory (resource.data, resource.size);
 }
 
-std::unique_ptr<juce::Drawable> drawable (const Resource& resource)
+guitest::EmbeddedSvg inWhite (const Resource& resource)
 {
-    return juce::Drawable::createFromImageData (resource.data, (size_t) resource.size);
+    return { resource.data, resource.size, resource.width, resource.height, juce::Colours::white };
 }
 
 class EmbeddedPng : public ::testing::TestWithParam<Resource>
@@ -67,69 +67,17 @@ INSTANTIATE_TEST_SUITE_P (Toolkit, EmbeddedPng, ::testing::ValuesIn (pngs),
 
 TEST_P (EmbeddedSvg, DecodesWithPathsSpanningItsArtboard)
 {
-    const auto icon = drawable (GetParam());
-    ASSERT_NE (icon, nullptr);
-    // drawWithin fits these bounds, not the view box: anything short of the artboard would
-    // come out enlarged and off-centre.
-    const auto bounds = icon->getDrawableBounds();
-    EXPECT_NEAR (bounds.getX(), 0.0f, 0.01f);
-    EXPECT_NEAR (bounds.getY(), 0.0f, 0.01f);
-    EXPECT_NEAR (bounds.getRight(), (float) GetParam().width, 0.01f);
-    EXPECT_NEAR (bounds.getBottom(), (float) GetParam().height, 0.01f);
+    guitest::expectPathsSpanTheArtboard (inWhite (GetParam()));
 }
 
 TEST_P (EmbeddedSvg, IsPlainWhitePathsOnly)
 {
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (GetParam().data, GetParam().size));
-    ASSERT_NE (xml, nullptr);
-    ASSERT_TRUE (xml->hasTagName ("svg"));
-    EXPECT_EQ (xml->getIntAttribute ("width"), GetParam().width);
-    EXPECT_EQ (xml->getIntAttribute ("height"), GetParam().height);
-
-    // No text (fonts differ between machines), no opacity, gradient, stroke or style that could
-    // carry a colour replaceColour does not reach.
-    const juce::StringArray allowed { "d", "fill", "fill-rule" };
-    int paths = 0;
-    for (auto* element : xml->getChildIterator())
-    {
-        ASSERT_TRUE (element->hasTagName ("path")) << element->getTagName();
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            EXPECT_TRUE (allowed.contains (element->getAttributeName (i))) << element->getAttributeName (i);
-        EXPECT_EQ (element->getStringAttribute ("fill"), "#FFFFFF");
-        ++paths;
-    }
-    EXPECT_GT (paths, 0);
+    guitest::expectOnlyPathsInItsInk (inWhite (GetParam()));
 }
 
 TEST_P (EmbeddedSvg, TakesTheReplacedColourEverywhere)
 {
-    auto icon = drawable (GetParam());
-    ASSERT_NE (icon, nullptr);
-    ASSERT_TRUE (icon->replaceColour (juce::Colours::white, juce::Colours::red));
-
-    const auto scale = 4;
-    juce::Image image (juce::Image::ARGB, GetParam().width * scale, GetParam().height * scale, true);
-    {
-        juce::Graphics g (image);
-        icon->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
-    }
-
-    int inked = 0, otherColour = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            if (pixel.getAlpha() == 0)
-                continue;
-            ++inked;
-            // Edge pixels are red at part alpha; their unpremultiplied colour is still red.
-            if (pixel.getAlpha() > 32 && ! guitest::near (pixel.withAlpha ((juce::uint8) 255), juce::Colours::red, 24))
-                ++otherColour;
-        }
-    }
-    EXPECT_GT (inked, image.getWidth() * image.getHeight() / 10);
-    EXPECT_EQ (otherColour, 0);
+    guitest::expectReplacedColourEverywhere (inWhite (GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P (Toolkit, EmbeddedSvg, ::testing::ValuesIn (svgs),
