@@ -135,6 +135,14 @@ constexpr int background = 2;
 constexpr int clip = 3;
 }
 
+/** Set on the slider by its owner; the handles inherit theirs from it. */
+namespace TwoHandleSlider
+{
+constexpr int groove = 0;
+constexpr int handle = 1;
+constexpr int rangeBar = 2;
+}
+
 namespace TextToggle
 {
 constexpr int background = id (0xcff60659);

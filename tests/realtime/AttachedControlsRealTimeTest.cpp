@@ -6,10 +6,7 @@
 #include "framework/ButtonAttachment.h"
 #include "framework/ComboBoxAttachment.h"
 #include "framework/SliderAttachment.h"
-#include "tests/realtime/AllocationCounter.h"
-#include "tests/realtime/LockCounter.h"
-
-#include <thread>
+#include "tests/realtime/HostAutomation.h"
 
 TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
 {
@@ -22,43 +19,18 @@ TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
     quendril::SliderAttachment sliderAttachment (registry, "input_gain", slider);
     quendril::ButtonAttachment buttonAttachment (registry, "master_limiter", button);
     quendril::ComboBoxAttachment boxAttachment (registry, "volume_1", box);
-    juce::RangedAudioParameter* automated[] = { registry.getParam ("input_gain"), registry.getParam ("master_limiter"),
-                                                registry.getParam ("volume_1") };
+    const std::vector<juce::RangedAudioParameter*> automated { registry.getParam ("input_gain"),
+                                                               registry.getParam ("master_limiter"),
+                                                               registry.getParam ("volume_1") };
 
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
     constexpr int rounds = 50;
-    long allocations = 0, locks = 0;
-
-    std::thread audio ([&] {
-        processor.processBlock (buffer, midi); // from now on this is the audio thread
-
-        for (int n = 1; n <= rounds; ++n)
-        {
-            AllocationCounter::arm();
-            LockCounter::arm();
-            for (auto* parameter : automated)
-            {
-                const auto value = (float) (n % 2 == 0 ? n : rounds - n) / (float) rounds;
-                parameter->setValue (value); // as a format wrapper delivers host automation
-                parameter->sendValueChangedMessageToListeners (value);
-            }
-            locks += LockCounter::disarm();
-            allocations += AllocationCounter::disarm();
-            processor.processBlock (buffer, midi);
-        }
+    const auto cost = realtime_test::automateOnAudioThread (processor, automated, rounds, [] (int, int n) {
+        return (float) (n % 2 == 0 ? n : rounds - n) / (float) rounds;
     });
-    audio.join();
 
-    EXPECT_EQ (allocations, 0);
-    if (LockCounter::isAvailable())
-    {
-        // The parameter's own listener lock, that of the value-tree state's adapter for it, and
-        // the registry's for it; none for the controls.
-        constexpr int listenerLocksPerChange = 3;
-        EXPECT_LE (locks, listenerLocksPerChange * rounds * (long) std::size (automated));
-    }
+    EXPECT_EQ (cost.allocations, 0);
+    if (LockCounter::isAvailable()) // none for the controls
+        EXPECT_LE (cost.locks, realtime_test::listenerLocksPerChange * rounds * (long) automated.size());
 
     // The controls catch up on the message thread.
     for (int turn = 0; turn < 200 && slider.getValue() != (double) registry.getValue ("input_gain"); ++turn)
