@@ -36,13 +36,9 @@ juce::Colour dotColour (juce::Colour thumb, bool enabled, bool hovered)
 
 QuendrilVerticalSlider::QuendrilVerticalSlider (ParameterManager& manager, juce::String id, juce::String captionText)
     : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox),
-      paramManager (manager), paramID (std::move (id)), caption (std::move (captionText))
+      paramManager (manager), paramID (std::move (id)), caption (std::move (captionText)),
+      attachment (manager, paramID, *this)
 {
-    if (auto* parameter = manager.apvts->getParameter (paramID))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *this, manager.apvts->undoManager);
-    else
-        hiddenValueAttachment = std::make_unique<SliderAttachment> (manager, paramID, *this);
-
     setLookAndFeel (&lnf);
 }
 

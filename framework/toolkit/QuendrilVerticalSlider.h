@@ -14,8 +14,9 @@ namespace quendril
     button image and a coloured centre dot), and below the track a caption that becomes the
     parameter's value text while the mouse is over the fader or drags it.
 
-    A host parameter is bound with JUCE's own SliderParameterAttachment; a hidden value of the
-    registry with the registry's SliderAttachment. Colours are looked up on the fader itself
+    Bound through the registry's SliderAttachment, host parameter or hidden value alike: JUCE's
+    own SliderParameterAttachment would post a message from the audio thread on every automated
+    change (a lock and a pipe write there). Colours are looked up on the fader itself
     (parents are not asked): juce::Slider::backgroundColourId for the track, thumbColourId for
     the ring, glow and dot. Mouse handling is JUCE's. Message thread only. */
 class QuendrilVerticalSlider : public juce::Slider
@@ -49,9 +50,7 @@ private:
     ParameterManager& paramManager;
     const juce::String paramID;
     const juce::String caption;
-    /** Exactly one of the two is set. */
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
-    std::unique_ptr<SliderAttachment> hiddenValueAttachment;
+    SliderAttachment attachment;
     VerticalSliderLnf lnf;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilVerticalSlider)

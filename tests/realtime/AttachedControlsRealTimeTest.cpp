@@ -6,6 +6,7 @@
 #include "framework/ButtonAttachment.h"
 #include "framework/ComboBoxAttachment.h"
 #include "framework/SliderAttachment.h"
+#include "framework/toolkit/QuendrilVerticalSlider.h"
 #include "tests/realtime/HostAutomation.h"
 
 TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
@@ -19,9 +20,11 @@ TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
     quendril::SliderAttachment sliderAttachment (registry, "input_gain", slider);
     quendril::ButtonAttachment buttonAttachment (registry, "master_limiter", button);
     quendril::ComboBoxAttachment boxAttachment (registry, "volume_1", box);
+    quendril::QuendrilVerticalSlider fader (registry, "output_gain", "Output"); // binds itself
     const std::vector<juce::RangedAudioParameter*> automated { registry.getParam ("input_gain"),
                                                                registry.getParam ("master_limiter"),
-                                                               registry.getParam ("volume_1") };
+                                                               registry.getParam ("volume_1"),
+                                                               registry.getParam ("output_gain") };
 
     constexpr int rounds = 50;
     const auto cost = realtime_test::automateOnAudioThread (processor, automated, rounds, [] (int, int n) {
@@ -38,4 +41,5 @@ TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
     EXPECT_EQ (slider.getValue(), (double) registry.getValue ("input_gain"));
     EXPECT_EQ (button.getToggleState(), registry.getValue ("master_limiter") > 0.5f);
     EXPECT_EQ (box.getSelectedItemIndex(), (int) registry.getValue ("volume_1"));
+    EXPECT_EQ (fader.getValue(), (double) registry.getValue ("output_gain"));
 }
