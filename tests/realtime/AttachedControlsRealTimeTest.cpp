@@ -36,9 +36,7 @@ TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)
         EXPECT_LE (cost.locks, realtime_test::listenerLocksPerChange * rounds * (long) automated.size());
 
     // The controls catch up on the message thread.
-    for (int turn = 0; turn < 200 && slider.getValue() != (double) registry.getValue ("input_gain"); ++turn)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    EXPECT_EQ (slider.getValue(), (double) registry.getValue ("input_gain"));
+    EXPECT_TRUE (realtime_test::catchUp ([&] { return slider.getValue() == (double) registry.getValue ("input_gain"); }));
     EXPECT_EQ (button.getToggleState(), registry.getValue ("master_limiter") > 0.5f);
     EXPECT_EQ (box.getSelectedItemIndex(), (int) registry.getValue ("volume_1"));
     EXPECT_EQ (fader.getValue(), (double) registry.getValue ("output_gain"));

@@ -56,4 +56,13 @@ inline AutomationCost automateOnAudioThread (juce::AudioProcessor& processor,
 /** Per automated change: the parameter's own listener lock, that of the value-tree state's
     adapter for it, and the registry's for it. */
 constexpr long listenerLocksPerChange = 3;
+
+/** Runs the message loop until `done` holds, or gives up after a second. */
+template <typename Predicate>
+bool catchUp (Predicate done)
+{
+    for (int turn = 0; turn < 200 && ! done(); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
 } // namespace realtime_test
