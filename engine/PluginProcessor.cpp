@@ -37,6 +37,18 @@ StepParamSet& QuendrilAudioProcessor::getStepParameterSet (int step)
     return *stepParamSets.at (step);
 }
 
+const QuendrilAudioProcessor::ParamData& QuendrilAudioProcessor::getDeclaration (const juce::String& id) const
+{
+    for (const auto& d : headParams)
+        if (d.id == id)
+            return d;
+    for (const auto& d : tailParams)
+        if (d.id == id)
+            return d;
+
+    throw std::out_of_range ("no fixed parameter " + id.toStdString());
+}
+
 juce::AudioProcessorParameter* QuendrilAudioProcessor::getBypassParameter() const
 {
     // Wrappers ask for it on every block: answer from a pointer found once, not a lookup that

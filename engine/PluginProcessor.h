@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <stdexcept>
+
 #include "engine/Effect.h"
 #include "engine/MessageThreadTurn.h"
 #include "engine/SequencerParams.h"
@@ -64,6 +66,13 @@ public:
 
     /** The declarations of one sequencer step, 0 to 15; any other index throws std::out_of_range. */
     StepParamSet& getStepParameterSet (int step);
+
+    /** The processor's own declaration of a fixed parameter (not a step's), for the editor to
+        bind its widgets to; an identifier it does not declare throws std::out_of_range. */
+    const ParamData& getDeclaration (const juce::String& id) const;
+
+    /** The number of sequencer steps, and so of step columns. */
+    int getNumSteps() const noexcept { return numSteps; }
 
     quendril::ParameterManager& getParameterManager() noexcept { return parameterManager; }
     quendril::PresetManager& getPresetManager() noexcept { return *presetManager; }

@@ -186,3 +186,15 @@ TEST (ParameterTable, RangesMapTheirCentresAndWindows)
     params.setValue ("delay_freq_end", 20000.0f);
     EXPECT_NEAR (params.getValue ("delay_freq_end"), 10023.74f, 0.05f);
 }
+
+TEST (ParameterTable, EditorReadsTheProcessorsOwnDeclarations)
+{
+    ProcessorFixture fixture;
+    const auto& processor = *fixture.processor;
+    EXPECT_EQ (&processor.getDeclaration ("delay_freq_end"), &processor.getDeclaration ("delay_freq_end"));
+    EXPECT_EQ (processor.getDeclaration ("pre_post_sequencer").choices, juce::StringArray ({ "Pre", "Post" }));
+    EXPECT_EQ (processor.getDeclaration ("power").id, "power");
+    EXPECT_THROW (processor.getDeclaration ("power_1"), std::out_of_range); // a step's, not a fixed one
+    EXPECT_THROW (processor.getDeclaration ("nonexistent"), std::out_of_range);
+    EXPECT_EQ (processor.getNumSteps(), 16);
+}
