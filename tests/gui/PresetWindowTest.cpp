@@ -223,6 +223,20 @@ TEST_F (PresetBrowser, APressOnAPresetRowLoadsItAndTheReportSelectsThatRow)
     EXPECT_TRUE (showsInk (guitest::render (*browser), presetRow (2), selectedPreset));
 }
 
+TEST_F (PresetBrowser, APressWhoseReportDeletesItsOwnRowLoadsThatRowsPreset)
+{
+    ASSERT_TRUE (library().loadPreset ({ b1, "Bass" }));
+    browser = makeBrowser();
+
+    // The load rescans and drops B1, whose file has gone: the list shrinks under the pressed row.
+    ASSERT_TRUE (b1.deleteFile());
+    pressPresetRow (2);
+    EXPECT_EQ (library().getCurrentPreset().file, b3);
+    EXPECT_EQ (presetNames (*browser), (juce::StringArray { "B2", "B3" }));
+    EXPECT_EQ (selectedPresetRow(), 1);
+    EXPECT_EQ (browser->getPresetBox().getComponentForRowNumber (2), nullptr);
+}
+
 TEST_F (PresetBrowser, PressesOutsideTheRowsSelectNothing)
 {
     for (int i = 1; i <= 16; ++i)
