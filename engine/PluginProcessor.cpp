@@ -197,9 +197,19 @@ juce::File QuendrilAudioProcessor::getPresetRootDirectory()
     return root;
 }
 
-void QuendrilAudioProcessor::savePreset (juce::String name)
+bool QuendrilAudioProcessor::savePreset (juce::String name)
 {
-    presetManager->saveUserPreset (name);
+    return presetManager->saveUserPreset (name);
+}
+
+bool QuendrilAudioProcessor::hasUserPreset (const juce::String& name)
+{
+    return presetManager->hasUserPreset (name);
+}
+
+bool QuendrilAudioProcessor::replaceUserPreset (const juce::String& name)
+{
+    return presetManager->replaceUserPreset (name);
 }
 
 void QuendrilAudioProcessor::loadPresetKeepingScale (const void* data, int size)

@@ -56,8 +56,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Saves the current state into the preset root's "User" folder under `name`, made a legal
-        file name and numbered on when taken. */
-    void savePreset (juce::String name) override;
+        file name and numbered on when taken; true when the file was written. */
+    bool savePreset (juce::String name) override;
+    bool hasUserPreset (const juce::String& name) override;
+    /** The same, replacing the user preset of that name. */
+    bool replaceUserPreset (const juce::String& name) override;
 
     /** The preset root, created when missing: on Linux $XDG_DATA_HOME (else ~/.local/share), on
         macOS the common "Application Support" folder, on Windows the common application data,

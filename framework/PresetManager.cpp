@@ -82,7 +82,7 @@ PresetManager::PresetManager (juce::AudioProcessor& owner, ParameterManager& reg
         stateTree().addListener (this);
     }
 
-    const auto userFolder = rootDirectory.getChildFile (UserCat.toString());
+    const auto userFolder = getUserFolder();
 
     if (! userFolder.isDirectory())
         userFolder.createDirectory();

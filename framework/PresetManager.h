@@ -123,6 +123,13 @@ public:
         save fails. */
     bool saveUserPreset (const juce::String& name);
 
+    /** True when the file `name` becomes in "User" (see saveUserPreset) is already there. */
+    bool hasUserPreset (const juce::String& name) const;
+
+    /** Saves into "User" under `name` made a legal file name, replacing a preset of that name.
+        False when the name has nothing legal left or the save fails. */
+    bool replaceUserPreset (const juce::String& name);
+
     /** Next or previous preset in display order, wrapping across categories. A preset that
         fails to load is stepped over, once around the library at most; when none loads, nothing
         changes. */
@@ -177,6 +184,9 @@ private:
     /** rescanAndUpdate without the presetChanged call, which is left to the caller. */
     void rescanFolders();
     void setCurrent (const Preset& preset);
+    juce::File getUserFolder() const;
+    /** The file `name` made a legal file name is in "User"; none when nothing legal is left. */
+    juce::File userPresetFile (const juce::String& name) const;
     bool removeVanishedPresets();
     void notifyPresetChanged();
     void notifyPresetListChanged();

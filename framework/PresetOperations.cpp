@@ -99,9 +99,20 @@ juce::MemoryBlock PresetManager::stateRecordingFile (const juce::File& file, con
     return withRecord;
 }
 
+juce::File PresetManager::getUserFolder() const
+{
+    return rootDirectory.getChildFile (UserCat.toString());
+}
+
+juce::File PresetManager::userPresetFile (const juce::String& name) const
+{
+    const auto fileName = legalPresetFileName (name);
+    return fileName.isEmpty() ? juce::File() : getUserFolder().getChildFile (fileName + extension);
+}
+
 bool PresetManager::saveUserPreset (const juce::String& name)
 {
-    const auto userFolder = rootDirectory.getChildFile (UserCat.toString());
+    const auto userFolder = getUserFolder();
     userFolder.createDirectory(); // a failure shows when the file is written
 
     const auto fileName = legalPresetFileName (name);
@@ -111,6 +122,22 @@ bool PresetManager::saveUserPreset (const juce::String& name)
 
     const auto file = userFolder.getNonexistentChildFile (fileName, extension, false);
     return file.getParentDirectory() == userFolder && savePreset (file);
+}
+
+bool PresetManager::hasUserPreset (const juce::String& name) const
+{
+    const auto file = userPresetFile (name);
+    return file != juce::File() && file.exists();
+}
+
+bool PresetManager::replaceUserPreset (const juce::String& name)
+{
+    const auto file = userPresetFile (name);
+
+    if (file == juce::File() || file.getParentDirectory() != getUserFolder())
+        return false;
+
+    return savePreset (file); // creates the folder when missing
 }
 
 //==============================================================================

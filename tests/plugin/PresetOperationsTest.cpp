@@ -267,6 +267,33 @@ TEST_F (PresetOperations, HostileNamesStayInsideUserOrAreRefused)
     EXPECT_EQ (outside.exists(), outsideExisted);
 }
 
+TEST_F (PresetOperations, ReplaceByNameWritesOverTheUserPresetOfThatName)
+{
+    ASSERT_TRUE (processor().savePreset ("Lead"));
+    EXPECT_TRUE (processor().hasUserPreset ("Lead"));
+    EXPECT_TRUE (processor().hasUserPreset ("Lead ")) << "the name is made a file name first";
+    EXPECT_FALSE (processor().hasUserPreset ("Pad"));
+    EXPECT_FALSE (processor().hasUserPreset (".."));
+
+    params().setValue (markerParam, 61.0f);
+    ASSERT_TRUE (processor().replaceUserPreset ("Lead"));
+    EXPECT_EQ (filesBelow (presetRoot.file ("User")), (juce::StringArray { "Lead.qzp" }));
+    EXPECT_EQ (library().getCurrentPreset().file, presetRoot.file ("User/Lead.qzp"));
+
+    params().setValue (markerParam, 0.0f);
+    ASSERT_TRUE (library().loadPreset (library().getCurrentPreset()));
+    EXPECT_EQ (marker(), 61.0f);
+
+    // A new name is simply saved; a name with nothing legal in it, or a failing write, is not.
+    EXPECT_TRUE (processor().replaceUserPreset ("../Pad"));
+    EXPECT_TRUE (presetRoot.file ("User/_Pad.qzp").existsAsFile());
+    EXPECT_FALSE (processor().replaceUserPreset (" . "));
+    presetRoot.file ("User/Folder.qzp").createDirectory();
+    EXPECT_TRUE (processor().hasUserPreset ("Folder"));
+    EXPECT_FALSE (processor().replaceUserPreset ("Folder"));
+    EXPECT_FALSE (processor().savePreset (""));
+}
+
 TEST_F (PresetOperations, SaveOverAPresetKeepsItsPlace)
 {
     const auto a = writePreset ("User/A.qzp", 10.0f);
