@@ -1,12 +1,15 @@
 // The distortion, delay, reverb and master panels on the real processor: what each draws at its
 // own size, how its power switch enables the rest, and that its controls reach the parameters.
 #include "editor/PanelColours.h"
+#include "editor/QuendrilDelaySecComponent.h"
 #include "editor/QuendrilDistortionSecComponent.h"
+#include "editor/QuendrilReverbSecComponent.h"
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/IconToggleButton.h"
 #include "framework/toolkit/QuendrilLookAndFeel.h"
 #include "framework/toolkit/QuendrilRotarySlider.h"
 #include "framework/toolkit/QuendrilSectionLabel.h"
+#include "framework/toolkit/QuendrilTwoHandleSlider.h"
 #include "tests/gui/ControlTestSupport.h"
 #include "tests/gui/ParameterSliderTestSupport.h"
 
@@ -79,6 +82,10 @@ std::unique_ptr<juce::Component> make (QuendrilAudioProcessor& processor)
 const std::vector<PanelCase> panels {
     { "distortion", make<QuendrilDistortionSecComponent>, 270, 390, "Drive", PanelColours::distortion,
       "distortion_power", 3, { "distortion_power", "distortion_drive", "distortion_type", "distortion_mix_lock" } },
+    { "delay", make<QuendrilDelaySecComponent>, 550, 190, "Delay", PanelColours::delay, "delay_power", 5,
+      { "delay_power", "delay_time", "delay_freq_end", "delay_freq_start", "delay_mix_lock" } },
+    { "reverb", make<QuendrilReverbSecComponent>, 550, 190, "Reverb", PanelColours::reverb, "reverb_power", 5,
+      { "reverb_power", "reverb_size", "reverb_freq_end", "reverb_freq_start", "reverb_mix_lock" } },
 };
 
 class EffectSectionPanelTest : public slider_test::PluginRegistryTest,
@@ -222,3 +229,61 @@ TEST (DistortionPanel, TheTypeButtonsReadDeepPlainCrispAndSetTheTypeInOrder)
     const auto labels = childrenOf<juce::Label> (panel);
     EXPECT_TRUE (std::any_of (labels.begin(), labels.end(), [] (auto* l) { return l->getText() == "Type"; }));
 }
+
+class FilterBandPanel : public slider_test::PluginRegistryTest,
+                        public ::testing::WithParamInterface<const char*>
+{
+protected:
+    std::unique_ptr<juce::Component> open()
+    {
+        const juce::String section (GetParam());
+        std::unique_ptr<juce::Component> panel;
+        if (section == "delay")
+            panel = std::make_unique<QuendrilDelaySecComponent> (processor);
+        else
+            panel = std::make_unique<QuendrilReverbSecComponent> (processor);
+        panel->setSize (550, 190);
+        return panel;
+    }
+
+    /** Presses the handle at its centre and drags it `dx` to the right, in its slider's handlers.
+        Points are fixed in the slider and given to each event relative to where the handle is
+        then, as the mouse would: the handle follows the drag. */
+    static void drag (quendril::QuendrilTwoHandleSlider& slider, quendril::Handle& handle, float dx)
+    {
+        const auto start = handle.getBounds().getCentre().toFloat();
+        const auto at = [&handle] (juce::Point<float> inSlider) {
+            return guitest::mouseEvent (handle, inSlider - handle.getPosition().toFloat());
+        };
+        slider.mouseDown (at (start));
+        slider.mouseDrag (at (start + juce::Point<float> (dx / 2.0f, 2.0f)));
+        slider.mouseDrag (at (start + juce::Point<float> (dx, 0.0f)));
+        slider.mouseUp (at (start + juce::Point<float> (dx, 0.0f)));
+    }
+};
+
+TEST_P (FilterBandPanel, TheLoCutHandleMovesFreqEndAndTheHiCutHandleFreqStart)
+{
+    const juce::String section (GetParam());
+    const auto lowID = section + "_freq_end", highID = section + "_freq_start";
+    registry.setNormValue (lowID, 0.2f);
+    registry.setNormValue (highID, 0.8f);
+    auto panel = open();
+
+    auto* slider = childrenOf<quendril::QuendrilTwoHandleSlider> (*panel).at (0);
+    EXPECT_EQ (slider->getName(), "Filter");
+    auto& lower = slider->getLowerHandle();
+    auto& upper = slider->getUpperHandle();
+    EXPECT_LT (lower.getX(), upper.getX());
+
+    const auto step = 0.25f * slider->getTravel();
+    drag (*slider, lower, step);
+    EXPECT_NEAR (registry.getNormalizedValue (lowID), 0.45f, 0.01f);
+    EXPECT_NEAR (registry.getNormalizedValue (highID), 0.8f, 0.001f);
+
+    drag (*slider, upper, -step);
+    EXPECT_NEAR (registry.getNormalizedValue (highID), 0.55f, 0.01f);
+    EXPECT_NEAR (registry.getNormalizedValue (lowID), 0.45f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Panels, FilterBandPanel, ::testing::Values ("delay", "reverb"));
