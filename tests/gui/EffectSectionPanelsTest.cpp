@@ -3,6 +3,7 @@
 #include "editor/PanelColours.h"
 #include "editor/QuendrilDelaySecComponent.h"
 #include "editor/QuendrilDistortionSecComponent.h"
+#include "editor/QuendrilMasterSecComponent.h"
 #include "editor/QuendrilReverbSecComponent.h"
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/IconToggleButton.h"
@@ -86,6 +87,8 @@ const std::vector<PanelCase> panels {
       { "delay_power", "delay_time", "delay_freq_end", "delay_freq_start", "delay_mix_lock" } },
     { "reverb", make<QuendrilReverbSecComponent>, 550, 190, "Reverb", PanelColours::reverb, "reverb_power", 5,
       { "reverb_power", "reverb_size", "reverb_freq_end", "reverb_freq_start", "reverb_mix_lock" } },
+    { "master", make<QuendrilMasterSecComponent>, 407, 80, "Master", PanelColours::master, {}, 2,
+      { "master_width", "master_wet_solo", "master_limiter", "master_mix_lock" } },
 };
 
 class EffectSectionPanelTest : public slider_test::PluginRegistryTest,
@@ -287,3 +290,33 @@ TEST_P (FilterBandPanel, TheLoCutHandleMovesFreqEndAndTheHiCutHandleFreqStart)
 }
 
 INSTANTIATE_TEST_SUITE_P (Panels, FilterBandPanel, ::testing::Values ("delay", "reverb"));
+
+TEST (MasterPanel, CaptionsSitUnderTheirTogglesAndTheTogglesSetSoloAndLimiter)
+{
+    QuendrilAudioProcessor processor;
+    auto& registry = processor.getParameterManager();
+    quendril::QuendrilLookAndFeel lnf;
+    QuendrilMasterSecComponent panel (processor);
+    panel.setLookAndFeel (&lnf);
+    panel.setSize (407, 80);
+    const auto image = guitest::render (panel);
+
+    const auto labels = childrenOf<juce::Label> (panel);
+    const auto toggles = childrenOf<quendril::ResetToggleButton> (panel);
+    ASSERT_EQ (toggles.size(), 2u);
+    const std::pair<const char*, const char*> rows[] = { { "Solo", "master_wet_solo" }, { "Limiter", "master_limiter" } };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto* caption = *std::find_if (labels.begin(), labels.end(), [&] (auto* l) { return l->getText() == rows[i].first; });
+        EXPECT_EQ (caption->getBounds().getCentre(), toggles[i]->getBounds().getCentre().translated (0, 27));
+        // The text, centred 67 units down, shows inside the panel under its toggle.
+        const auto under = juce::Rectangle<int> (toggles[i]->getX(), 62, toggles[i]->getWidth(), 10);
+        const auto ink = control_test::inkIn (image, under, juce::Colours::transparentBlack);
+        EXPECT_TRUE (guitest::near (ink, lnf.findColour (juce::Label::textColourId), 40)) << ink.toDisplayString (true);
+
+        const auto before = registry.getValue (rows[i].second);
+        control_test::click (*toggles[i]);
+        EXPECT_NE (registry.getValue (rows[i].second), before) << rows[i].second;
+    }
+    panel.setLookAndFeel (nullptr);
+}
