@@ -74,6 +74,8 @@ struct PanelCase
     std::vector<juce::String> moved;
 };
 
+void PrintTo (const PanelCase& panelCase, std::ostream* os) { *os << panelCase.name; }
+
 template <typename Panel>
 std::unique_ptr<juce::Component> make (QuendrilAudioProcessor& processor)
 {
