@@ -165,10 +165,15 @@ TEST_F (SequencerPanel, ClicksOnAStepsControlsChangeThatStepOnly)
     EXPECT_EQ (registry.getValue (stepId (processor, 5, StepParamSet::Filter)), std::fmod (filter + 3.0f, 4.0f));
 
     for (int step = 0; step < 16; ++step)
-        if (step != 5)
-            for (auto p : { StepParamSet::Power, StepParamSet::Volume, StepParamSet::Filter })
-                EXPECT_EQ (registry.getValue (stepId (processor, step, p)), registry.getValue (stepId (processor, 0, p)))
-                    << "step " << step << " parameter " << p;
+    {
+        if (step == 5)
+            continue;
+        for (auto p : { StepParamSet::Power, StepParamSet::Volume, StepParamSet::Filter })
+        {
+            EXPECT_EQ (registry.getValue (stepId (processor, step, p)), registry.getValue (stepId (processor, 0, p)))
+                << "step " << step << " parameter " << p;
+        }
+    }
 }
 
 TEST_F (SequencerPanel, AShiftReleaseOnAControlCopiesItsValueToEveryStep)
