@@ -50,17 +50,29 @@ void StepComponent::mouseUp (const juce::MouseEvent& event)
         return;
 
     StepParamSet::Parameter parameter;
+    quendril::ClickThroughCombo* selector = nullptr;
     if (event.eventComponent == powerToggle.get())
         parameter = StepParamSet::Power;
     else if (event.eventComponent == volumeCombo.get())
+    {
         parameter = StepParamSet::Volume;
+        selector = volumeCombo.get();
+    }
     else if (event.eventComponent == filterCombo.get())
+    {
         parameter = StepParamSet::Filter;
+        selector = filterCombo.get();
+    }
     else
         return;
 
     auto& registry = processor.getParameterManager();
-    const auto value = registry.getValue (processor.getStepParameterSet (stepIndex)[parameter].id);
+    auto value = registry.getValue (processor.getStepParameterSet (stepIndex)[parameter].id);
+
+    // A selector's press reaches its parameter through the message queue, which the release of
+    // a quick click can overtake: copy the choice it shows, which the parameter is about to get.
+    if (selector != nullptr && selector->getSelectedItemIndex() >= 0)
+        value = (float) selector->getSelectedItemIndex();
 
     for (int step = 0; step < processor.getNumSteps(); ++step)
         if (step != stepIndex)

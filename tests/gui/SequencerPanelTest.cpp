@@ -214,6 +214,35 @@ TEST_F (SequencerPanel, AShiftReleaseOnAControlCopiesItsValueToEveryStep)
     }
 }
 
+TEST_F (SequencerPanel, AQuickShiftClickCopiesTheChoiceTheSelectorNowShows)
+{
+    auto panel = makePanel();
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const struct
+    {
+        int step;
+        StepParamSet::Parameter parameter;
+    } cases[] = { { 9, StepParamSet::Volume }, { 0, StepParamSet::Filter } };
+
+    for (const auto& c : cases)
+    {
+        auto& column = panel->getStep (c.step);
+        auto& combo = c.parameter == StepParamSet::Volume ? column.getVolumeCombo() : column.getFilterCombo();
+        registry.setValue (stepId (processor, c.step, c.parameter), 3.0f);
+        guitest::runMessageLoop (20);
+
+        // Press and release handled before the press's change has come through the queue.
+        const auto event = guitest::mouseEvent (combo, { 5.0f, 5.0f }, shift);
+        combo.mouseDown (event);
+        combo.mouseUp (event);
+        column.mouseUp (event);
+        guitest::runMessageLoop (30);
+
+        for (int step = 0; step < 16; ++step)
+            EXPECT_EQ (registry.getValue (stepId (processor, step, c.parameter)), 2.0f) << "step " << step;
+    }
+}
+
 TEST_F (SequencerPanel, ShowsTheStepsStateFromConstruction)
 {
     registry.setValue (stepId (processor, 4, StepParamSet::Power), 0.0f);
