@@ -2,6 +2,7 @@
 
 #include "framework/SliderAttachment.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace quendril
@@ -75,6 +76,10 @@ void HorizontalSlider::valueChanged()
 
     const auto& declaration = paramManager.params.at (paramID);
     const auto value = getValue();
+
+    // Converting a non-finite value to an index is undefined; keep the last good text.
+    if (! std::isfinite (value))
+        return;
 
     if (declaration.type == ParameterManager::ParamData::Choice)
         setText (declaration.stringFromInt ((int) value, maximumTextLength));

@@ -5,6 +5,7 @@
 #include "framework/toolkit/ColourIds.h"
 #include "tests/gui/ControlTestSupport.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -166,6 +167,9 @@ TEST_F (AttachedLabelControls, ChoiceValueIsDescribedByItsTruncatedIndex)
     level.setRange (0.0, 3.0, 0.0);
     level.setValue (2.7);
     EXPECT_EQ (level.getCurrentText(), "Hi-Mid");
+
+    level.setValue (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (level.getCurrentText(), "Hi-Mid") << "a value that is no number keeps the last text";
 }
 
 TEST_F (AttachedLabelControls, DisabledSliderNeitherStartsNorEndsShowing)
