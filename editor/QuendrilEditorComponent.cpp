@@ -18,10 +18,15 @@ QuendrilEditorComponent::QuendrilEditorComponent (QuendrilAudioProcessor& p)
       presetCombo (*presetManager, presetWindow, windowCloser),
       saveWindow (p),
       powerButton (p.getParameterManager(), p.getDeclaration ("power").id, "power"),
-      prePostSlider (p.getParameterManager(), p.getDeclaration ("pre_post_sequencer").id)
+      prePostSlider (p.getParameterManager(), p.getDeclaration ("pre_post_sequencer").id),
+      inputComponent (p, p.getDeclaration ("input_gain").id, 0),
+      outputComponent (p, p.getDeclaration ("output_gain").id, 1),
+      filterSection (p)
 {
     setWantsKeyboardFocus (true);
 
+    for (auto* section : std::initializer_list<juce::Component*> { &filterSection, &inputComponent, &outputComponent })
+        addAndMakeVisible (section);
     addAndMakeVisible (prePostSlider);
 
     companyLogo.drawable = drawableFrom (BinaryData::company_logo_svg, BinaryData::company_logo_svgSize);
@@ -73,4 +78,7 @@ void QuendrilEditorComponent::resized()
     pluginLogo.setBounds (72, 27, 236, 44);
     companyLogo.setBounds (1062, 27, 117, 44);
     prePostSlider.setBounds (83, 210, 32, 20);
+    filterSection.setBounds (910, 350, 270, 390);
+    inputComponent.setBounds (10, 110, 50, 630);
+    outputComponent.setBounds (1191, 110, 50, 630);
 }

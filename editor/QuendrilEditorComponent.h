@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/BypassComponent.h"
+#include "editor/QuendrilFilterSecComponent.h"
+#include "editor/QuendrilInOutComponent.h"
 #include "framework/PresetManager.h"
 #include "framework/toolkit/ArrowButton.h"
 #include "framework/toolkit/PowerToggleButton.h"
@@ -51,6 +53,9 @@ private:
     quendril::QuendirlTextSlider prePostSlider;
     quendril::QuendrilLogoComponent pluginLogo;
     quendril::QuendrilLogoComponent companyLogo;
+    QuendrilInOutComponent inputComponent;
+    QuendrilInOutComponent outputComponent;
+    QuendrilFilterSecComponent filterSection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilEditorComponent)
 };

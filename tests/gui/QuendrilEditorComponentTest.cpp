@@ -7,6 +7,7 @@
 #include "framework/toolkit/PresetCombo.h"
 #include "framework/toolkit/PresetWindow.h"
 #include "framework/toolkit/QuendirlTextSlider.h"
+#include "framework/toolkit/QuendrilVerticalSlider.h"
 #include "framework/toolkit/SaveButton.h"
 #include "framework/toolkit/SaveWindow.h"
 #include "framework/toolkit/WindowCloser.h"
@@ -44,6 +45,23 @@ protected:
                 found = widget;
         EXPECT_NE (found, nullptr);
         return *found;
+    }
+
+    /** The area, in the design space, of the label showing `text`; empty when there is none. */
+    juce::Rectangle<int> labelArea (const juce::String& text)
+    {
+        std::function<juce::Label*(juce::Component&)> find = [&] (juce::Component& parent) -> juce::Label* {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == text)
+                    return label;
+                if (auto* found = find (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        auto* label = find (*space);
+        return label == nullptr ? juce::Rectangle<int>() : space->getLocalArea (label, label->getLocalBounds());
     }
 
     void click (juce::Component& target)
@@ -84,6 +102,28 @@ TEST_F (EditorComponentTest, ChildrenLieWhereTheMouseFindsThem)
     for (auto* child : space->getChildren())
         EXPECT_EQ (dynamic_cast<quendril::SaveWindow*> (child), nullptr);
     EXPECT_EQ (at<BypassComponent> (600, 400), nullptr);
+}
+
+TEST_F (EditorComponentTest, PanelsShowTheirTitlesInTheirOwnRectangles)
+{
+    const struct
+    {
+        const char* text;
+        juce::Rectangle<int> panel;
+    } titles[] = {
+        { "Filter", { 910, 350, 270, 390 } },
+    };
+
+    for (const auto& title : titles)
+    {
+        const auto area = labelArea (title.text);
+        EXPECT_FALSE (area.isEmpty()) << title.text;
+        EXPECT_TRUE (title.panel.contains (area)) << title.text << " at " << area.toString();
+    }
+
+    // The input and output faders, captioned "IN" and "OUT", at the window's two sides.
+    EXPECT_NE (at<quendril::QuendrilVerticalSlider> (35, 400), nullptr);
+    EXPECT_NE (at<quendril::QuendrilVerticalSlider> (1215, 400), nullptr);
 }
 
 TEST_F (EditorComponentTest, PowerOffLeavesOnlyThePowerSwitch)
