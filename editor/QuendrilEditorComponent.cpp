@@ -21,11 +21,15 @@ QuendrilEditorComponent::QuendrilEditorComponent (QuendrilAudioProcessor& p)
       prePostSlider (p.getParameterManager(), p.getDeclaration ("pre_post_sequencer").id),
       inputComponent (p, p.getDeclaration ("input_gain").id, 0),
       outputComponent (p, p.getDeclaration ("output_gain").id, 1),
+      masterSection (p),
+      distortionSection (p),
+      delaySection (p),
+      reverbSection (p),
       filterSection (p)
 {
     setWantsKeyboardFocus (true);
 
-    for (auto* section : std::initializer_list<juce::Component*> { &filterSection, &inputComponent, &outputComponent })
+    for (auto* section : std::initializer_list<juce::Component*> { &masterSection, &distortionSection, &delaySection, &reverbSection, &filterSection, &inputComponent, &outputComponent })
         addAndMakeVisible (section);
     addAndMakeVisible (prePostSlider);
 
@@ -78,6 +82,10 @@ void QuendrilEditorComponent::resized()
     pluginLogo.setBounds (72, 27, 236, 44);
     companyLogo.setBounds (1062, 27, 117, 44);
     prePostSlider.setBounds (83, 210, 32, 20);
+    masterSection.setBounds (773, 110, 407, 80);
+    distortionSection.setBounds (70, 350, 270, 390);
+    delaySection.setBounds (350, 350, 550, 190);
+    reverbSection.setBounds (350, 550, 550, 190);
     filterSection.setBounds (910, 350, 270, 390);
     inputComponent.setBounds (10, 110, 50, 630);
     outputComponent.setBounds (1191, 110, 50, 630);

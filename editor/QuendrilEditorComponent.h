@@ -3,8 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/BypassComponent.h"
+#include "editor/QuendrilDelaySecComponent.h"
+#include "editor/QuendrilDistortionSecComponent.h"
 #include "editor/QuendrilFilterSecComponent.h"
 #include "editor/QuendrilInOutComponent.h"
+#include "editor/QuendrilMasterSecComponent.h"
+#include "editor/QuendrilReverbSecComponent.h"
 #include "framework/PresetManager.h"
 #include "framework/toolkit/ArrowButton.h"
 #include "framework/toolkit/PowerToggleButton.h"
@@ -55,6 +59,10 @@ private:
     quendril::QuendrilLogoComponent companyLogo;
     QuendrilInOutComponent inputComponent;
     QuendrilInOutComponent outputComponent;
+    QuendrilMasterSecComponent masterSection;
+    QuendrilDistortionSecComponent distortionSection;
+    QuendrilDelaySecComponent delaySection;
+    QuendrilReverbSecComponent reverbSection;
     QuendrilFilterSecComponent filterSection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilEditorComponent)

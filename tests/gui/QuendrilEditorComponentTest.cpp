@@ -111,6 +111,10 @@ TEST_F (EditorComponentTest, PanelsShowTheirTitlesInTheirOwnRectangles)
         const char* text;
         juce::Rectangle<int> panel;
     } titles[] = {
+        { "Master", { 773, 110, 407, 80 } },
+        { "Drive", { 70, 350, 270, 390 } },
+        { "Delay", { 350, 350, 550, 190 } },
+        { "Reverb", { 350, 550, 550, 190 } },
         { "Filter", { 910, 350, 270, 390 } },
     };
 
@@ -210,6 +214,7 @@ TEST_F (EditorComponentTest, RenderShowsTheHeaderAndTheLogos)
     EXPECT_TRUE (guitest::pixelIs (image, 75, 115, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 145, 255, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 35, 737, panel, 3));
+    EXPECT_TRUE (guitest::pixelIs (image, 250, 521, juce::Colour (0xff1c1d20), 3)); // the distortion's plate
     const auto ground = image.getPixelAt (345, 345);
     EXPECT_LT (ground.getBrightness(), panel.getBrightness()) << ground.toDisplayString (true);
 
