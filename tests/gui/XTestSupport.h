@@ -37,6 +37,8 @@ public:
     void movePointerTo (juce::Point<int> screenPosition);
     void click (int button = 1);
     void typeKey (const char* keySymbolName); // "a", "Return", "Tab"
+    /** Presses or releases one key and leaves it so: "Shift_L" held around a click. */
+    void setKeyHeld (const char* keySymbolName, bool held);
 
     /** The colour the server shows at a screen position. */
     juce::Colour pixelOnScreen (juce::Point<int> screenPosition);

@@ -113,6 +113,15 @@ void XServer::typeKey (const char* keySymbolName)
     XSync (display, False);
 }
 
+void XServer::setKeyHeld (const char* keySymbolName, bool held)
+{
+    auto* display = connection->display;
+    const auto code = XKeysymToKeycode (display, XStringToKeysym (keySymbolName));
+    jassert (code != 0);
+    XTestFakeKeyEvent (display, code, held ? True : False, CurrentTime);
+    XSync (display, False);
+}
+
 juce::Colour XServer::pixelOnScreen (juce::Point<int> screenPosition)
 {
     auto* display = connection->display;
