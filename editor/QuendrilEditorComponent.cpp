@@ -21,7 +21,9 @@ QuendrilEditorComponent::QuendrilEditorComponent (QuendrilAudioProcessor& p)
       prePostSlider (p.getParameterManager(), p.getDeclaration ("pre_post_sequencer").id),
       inputComponent (p, p.getDeclaration ("input_gain").id, 0),
       outputComponent (p, p.getDeclaration ("output_gain").id, 1),
+      rhythmSection (p),
       masterSection (p),
+      sequencerSection (p),
       distortionSection (p),
       delaySection (p),
       reverbSection (p),
@@ -29,7 +31,7 @@ QuendrilEditorComponent::QuendrilEditorComponent (QuendrilAudioProcessor& p)
 {
     setWantsKeyboardFocus (true);
 
-    for (auto* section : std::initializer_list<juce::Component*> { &masterSection, &distortionSection, &delaySection, &reverbSection, &filterSection, &inputComponent, &outputComponent })
+    for (auto* section : std::initializer_list<juce::Component*> { &rhythmSection, &masterSection, &sequencerSection, &distortionSection, &delaySection, &reverbSection, &filterSection, &inputComponent, &outputComponent })
         addAndMakeVisible (section);
     addAndMakeVisible (prePostSlider);
 
@@ -82,7 +84,9 @@ void QuendrilEditorComponent::resized()
     pluginLogo.setBounds (72, 27, 236, 44);
     companyLogo.setBounds (1062, 27, 117, 44);
     prePostSlider.setBounds (83, 210, 32, 20);
+    rhythmSection.setBounds (70, 110, 695, 80);
     masterSection.setBounds (773, 110, 407, 80);
+    sequencerSection.setBounds (70, 200, 1110, 140);
     distortionSection.setBounds (70, 350, 270, 390);
     delaySection.setBounds (350, 350, 550, 190);
     reverbSection.setBounds (350, 550, 550, 190);

@@ -9,6 +9,8 @@
 #include "editor/QuendrilInOutComponent.h"
 #include "editor/QuendrilMasterSecComponent.h"
 #include "editor/QuendrilReverbSecComponent.h"
+#include "editor/QuendrilRhythmSecComponent.h"
+#include "editor/QuendrilSequencerSecComponent.h"
 #include "framework/PresetManager.h"
 #include "framework/toolkit/ArrowButton.h"
 #include "framework/toolkit/PowerToggleButton.h"
@@ -59,7 +61,9 @@ private:
     quendril::QuendrilLogoComponent companyLogo;
     QuendrilInOutComponent inputComponent;
     QuendrilInOutComponent outputComponent;
+    QuendrilRhythmSecComponent rhythmSection;
     QuendrilMasterSecComponent masterSection;
+    QuendrilSequencerSecComponent sequencerSection;
     QuendrilDistortionSecComponent distortionSection;
     QuendrilDelaySecComponent delaySection;
     QuendrilReverbSecComponent reverbSection;

@@ -10,6 +10,7 @@
 #include "framework/toolkit/QuendrilVerticalSlider.h"
 #include "framework/toolkit/SaveButton.h"
 #include "framework/toolkit/SaveWindow.h"
+#include "framework/toolkit/TextToggleButton.h"
 #include "framework/toolkit/WindowCloser.h"
 #include "tests/gui/PresetInterfaceTestSupport.h"
 
@@ -47,21 +48,21 @@ protected:
         return *found;
     }
 
-    /** The area, in the design space, of the label showing `text`; empty when there is none. */
-    juce::Rectangle<int> labelArea (const juce::String& text)
+    /** True when a label showing `text` lies inside `area` of the design space. */
+    bool labelInside (const juce::String& text, juce::Rectangle<int> area)
     {
-        std::function<juce::Label*(juce::Component&)> find = [&] (juce::Component& parent) -> juce::Label* {
+        std::function<bool (juce::Component&)> search = [&] (juce::Component& parent) {
             for (auto* child : parent.getChildren())
             {
-                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == text)
-                    return label;
-                if (auto* found = find (*child))
-                    return found;
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == text
+                    && area.contains (space->getLocalArea (label, label->getLocalBounds())))
+                    return true;
+                if (search (*child))
+                    return true;
             }
-            return nullptr;
+            return false;
         };
-        auto* label = find (*space);
-        return label == nullptr ? juce::Rectangle<int>() : space->getLocalArea (label, label->getLocalBounds());
+        return search (*space);
     }
 
     void click (juce::Component& target)
@@ -86,7 +87,14 @@ protected:
 
 TEST_F (EditorComponentTest, ChildrenLieWhereTheMouseFindsThem)
 {
-    EXPECT_NE (at<quendril::QuendirlTextSlider> (90, 215), nullptr);
+    // The Pre/Post selector lies above the sequencer panel; the trim multiplier is the rhythm panel's.
+    auto* prePost = at<quendril::QuendirlTextSlider> (90, 215);
+    ASSERT_NE (prePost, nullptr);
+    EXPECT_EQ (prePost->getParentComponent(), space);
+    auto* trimMultiplier = at<quendril::QuendirlTextSlider> (745, 120);
+    ASSERT_NE (trimMultiplier, nullptr);
+    EXPECT_NE (trimMultiplier->getParentComponent(), space);
+    EXPECT_NE (at<quendril::TextToggleButton> (255, 120), nullptr); // Sync
     EXPECT_NE (at<quendril::PowerToggleButton> (36, 49), nullptr);
     EXPECT_NE (at<quendril::SaveButton> (940, 49), nullptr);
     EXPECT_NE (at<quendril::PresetCombo> (600, 50), nullptr);
@@ -111,7 +119,9 @@ TEST_F (EditorComponentTest, PanelsShowTheirTitlesInTheirOwnRectangles)
         const char* text;
         juce::Rectangle<int> panel;
     } titles[] = {
+        { "Rhythm", { 70, 110, 695, 80 } },
         { "Master", { 773, 110, 407, 80 } },
+        { "Sequencer", { 70, 200, 1110, 140 } },
         { "Drive", { 70, 350, 270, 390 } },
         { "Delay", { 350, 350, 550, 190 } },
         { "Reverb", { 350, 550, 550, 190 } },
@@ -119,11 +129,7 @@ TEST_F (EditorComponentTest, PanelsShowTheirTitlesInTheirOwnRectangles)
     };
 
     for (const auto& title : titles)
-    {
-        const auto area = labelArea (title.text);
-        EXPECT_FALSE (area.isEmpty()) << title.text;
-        EXPECT_TRUE (title.panel.contains (area)) << title.text << " at " << area.toString();
-    }
+        EXPECT_TRUE (labelInside (title.text, title.panel)) << title.text;
 
     // The input and output faders, captioned "IN" and "OUT", at the window's two sides.
     EXPECT_NE (at<quendril::QuendrilVerticalSlider> (35, 400), nullptr);
@@ -213,6 +219,7 @@ TEST_F (EditorComponentTest, RenderShowsTheHeaderAndTheLogos)
     EXPECT_TRUE (guitest::pixelIs (image, 340, 90, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 75, 115, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 145, 255, panel, 3));
+    EXPECT_TRUE (guitest::pixelIs (image, 210, 255, juce::Colour (0xff31333a), 3)); // a step column
     EXPECT_TRUE (guitest::pixelIs (image, 35, 737, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 250, 521, juce::Colour (0xff1c1d20), 3)); // the distortion's plate
     const auto ground = image.getPixelAt (345, 345);
