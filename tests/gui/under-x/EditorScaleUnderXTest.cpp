@@ -1,0 +1,45 @@
+// The editor's default scale follows the primary display: the test server's screen is 1920 x 1080.
+#include "editor/PluginEditor.h"
+#include "engine/PluginProcessor.h"
+#include "tests/gui/XTestSupport.h"
+
+namespace
+{
+class EditorScaleUnderXTest : public xtest::UnderXTest
+{
+};
+
+float storedScale (QuendrilAudioProcessor& p)
+{
+    const juce::ScopedLock stateTurn (p.getParameterManager().getStateLock());
+    return (float) (double) p.getParameterManager().valueTreeState->state.getProperty ("scale_fac_id");
+}
+} // namespace
+
+TEST_F (EditorScaleUnderXTest, DefaultScaleComesFromThePrimaryDisplay)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    ASSERT_EQ (display->totalArea.getWidth(), 1920);
+    ASSERT_EQ (display->totalArea.getHeight(), 1080);
+
+    QuendrilAudioProcessor p;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        EXPECT_EQ (editor->getWidth(), 938);
+        EXPECT_EQ (editor->getHeight(), 562);
+        EXPECT_FLOAT_EQ (storedScale (p), 562.0f / 750.0f);
+
+        auto* constrainer = editor->getConstrainer();
+        EXPECT_EQ (constrainer->getMinimumWidth(), 625);
+        EXPECT_EQ (constrainer->getMinimumHeight(), 375);
+        EXPECT_EQ (constrainer->getMaximumWidth(), 1406);
+        EXPECT_EQ (constrainer->getMaximumHeight(), 843);
+    }
+
+    // The stored scale of 562 / 750 gives the width 937 on the next opening, and is stored again.
+    std::unique_ptr<juce::AudioProcessorEditor> reopened (p.createEditor());
+    EXPECT_EQ (reopened->getWidth(), 937);
+    EXPECT_EQ (reopened->getHeight(), 562);
+    EXPECT_FLOAT_EQ (storedScale (p), 562.0f / 750.0f);
+}
