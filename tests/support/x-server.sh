@@ -65,6 +65,16 @@ wait_for() {   # <what> <alive command> <ready command>
     done
 }
 
+# Like wait_for, but answers false instead of failing the start.
+wait_until() {   # <alive command> <ready command>
+    local deadline=$((SECONDS + start_timeout))
+    until $2; do
+        $1 || return 1
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
 xvfb_alive() { is_running "$state/xvfb.pid" Xvfb; }
 display_written() { [ -s "$state/display.fd" ]; }
 matchbox_alive() { is_running "$state/matchbox.pid" matchbox-window-manager; }
@@ -78,10 +88,22 @@ start() {
     # -displayfd picks a free display itself and writes its number once the server accepts
     # connections. Each daemon gets a session of its own and none of our output streams, so
     # CTest does not wait for it.
-    setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
-        3>"$state/display.fd" </dev/null >"$state/xvfb.log" 2>&1 &
-    echo $! >"$state/xvfb.pid"
-    wait_for "Xvfb taking a display" xvfb_alive display_written
+    # Another server starting at the same moment can take the display this one picked; it then
+    # exits, and a second try picks the next free one.
+    for attempt in 1 2 3; do
+        setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+            3>"$state/display.fd" </dev/null >"$state/xvfb.log" 2>&1 &
+        echo $! >"$state/xvfb.pid"
+        if [ "$attempt" -lt 3 ] && ! wait_until xvfb_alive display_written; then
+            cat "$state/xvfb.log" >&2
+            stop_recorded xvfb Xvfb
+            rm -f "$state/display.fd"
+            sleep 0.5
+            continue
+        fi
+        wait_for "Xvfb taking a display" xvfb_alive display_written
+        break
+    done
     display=":$(tr -d '[:space:]' <"$state/display.fd")"
 
     DISPLAY=$display setsid matchbox-window-manager -use_titlebar no -use_dialog_mode free \
