@@ -16,6 +16,7 @@ usage() { echo "usage: $0 start|stop <state folder>" >&2; exit 2; }
 action=$1
 state=$2
 start_timeout=${BRIMBLECAST_X_START_TIMEOUT:-20}   # seconds
+screen=${BRIMBLECAST_X_SCREEN:-1920x1080}          # the screen's size, width x height
 
 # A recorded process is only signalled while it is still the program we started: its id may
 # have been reused since.
@@ -91,7 +92,7 @@ start() {
     # Another server starting at the same moment can take the display this one picked; it then
     # exits, and a second try picks the next free one.
     for attempt in 1 2 3; do
-        setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+        setsid Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp \
             3>"$state/display.fd" </dev/null >"$state/xvfb.log" 2>&1 &
         echo $! >"$state/xvfb.pid"
         if [ "$attempt" -lt 3 ] && ! wait_until xvfb_alive display_written; then

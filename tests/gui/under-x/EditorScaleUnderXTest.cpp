@@ -1,4 +1,5 @@
-// The editor's default scale follows the primary display: the test server's screen is 1920 x 1080.
+// The editor's default scale follows the primary display: the test server's screen is 1920 x 1080,
+// and a second server's 2560 x 1440 for the test named for it.
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "tests/gui/XTestSupport.h"
@@ -42,4 +43,18 @@ TEST_F (EditorScaleUnderXTest, DefaultScaleComesFromThePrimaryDisplay)
     EXPECT_EQ (reopened->getWidth(), 937);
     EXPECT_EQ (reopened->getHeight(), 562);
     EXPECT_FLOAT_EQ (storedScale (p), 562.0f / 750.0f);
+}
+
+TEST_F (EditorScaleUnderXTest, DefaultScaleIsOneOnA2560Screen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    if (display->totalArea.getWidth() != 2560 || display->totalArea.getHeight() != 1440)
+        GTEST_SKIP() << "runs on the 2560 x 1440 server";
+
+    QuendrilAudioProcessor p;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_EQ (editor->getWidth(), 1250);
+    EXPECT_EQ (editor->getHeight(), 750);
+    EXPECT_FLOAT_EQ (storedScale (p), 1.0f);
 }
