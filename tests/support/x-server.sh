@@ -77,43 +77,92 @@ wait_until() {   # <alive command> <ready command>
 }
 
 xvfb_alive() { is_running "$state/xvfb.pid" Xvfb; }
-display_written() { [ -s "$state/display.fd" ]; }
 matchbox_alive() { is_running "$state/matchbox.pid" matchbox-window-manager; }
-window_manager_up() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+# Output is read whole before matching: with pipefail, grep -q quitting early would fail the pipe.
+window_manager_up() {
+    [[ $(DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
+
+# True once the display answers with the screen this script asked for. A client reaches a display
+# through its abstract socket first, and those are shared by every container on the same network
+# namespace, so a display can answer for another machine's server; the size tells ours apart.
+our_server_answers() {
+    local info
+    info=$(DISPLAY=$display xdpyinfo 2>/dev/null) || return 1
+    grep -q "dimensions: *${screen} pixels" <<<"$info"
+}
+
+xvfb_listening() { [ -S "/tmp/.X11-unix/X${display#:}" ]; }
+answers_within_two_seconds() {
+    for _ in $(seq 20); do our_server_answers && return 0; xvfb_alive || return 1; sleep 0.1; done
+    return 1
+}
+
+# A display is worth trying when nothing on this machine, nor on its network namespace, holds it.
+display_looks_free() {   # <number>
+    [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ] &&
+        ! grep -q "/tmp/\.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+
+# What the logs cannot tell: who else holds X displays here.
+describe_displays() {
+    echo "--- X displays seen here" >&2
+    ls -la /tmp/.X11-unix 2>&1 | sed 's/^/    /' >&2 || true
+    grep -o '@\?/tmp/\.X11-unix/X[0-9]*' /proc/net/unix 2>/dev/null | sort -u | sed 's/^/    /' >&2 || true
+}
 
 start() {
     stop_all   # whatever an earlier, interrupted run left
     mkdir -p "$state"
-    rm -f "$state/display.fd"
 
-    # -displayfd picks a free display itself and writes its number once the server accepts
-    # connections. Each daemon gets a session of its own and none of our output streams, so
-    # CTest does not wait for it.
-    # Another server starting at the same moment can take the display this one picked; it then
-    # exits, and a second try picks the next free one.
-    for attempt in 1 2 3; do
-        setsid Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp \
-            3>"$state/display.fd" </dev/null >"$state/xvfb.log" 2>&1 &
+    # Two of these scripts may start at the same moment (one per screen size); the lock makes
+    # them pick their displays one after the other. Daemons must not inherit it, or the lock
+    # would be held for as long as they live.
+    exec 9>"${TMPDIR:-/tmp}/brimblecast-x-server.lock"
+    flock -w "$start_timeout" 9 || fail "another x-server.sh kept the start lock"
+
+    # Displays from a high number on, apart for each run, away from the low ones desktops and
+    # other runs on a shared machine take first. Each daemon gets a session of its own and none
+    # of our output streams, so CTest does not wait for it.
+    local number=$((20 + $$ % 400)) tries=0
+    display=""
+    while [ -z "$display" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 12 ] || { describe_displays; fail "no display of our own after 11 tries"; }
+        number=$((number + 1))
+        display_looks_free $number || continue
+        display=":$number"
+        setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp -noreset \
+            </dev/null >"$state/xvfb.log" 2>&1 9>&- &
         echo $! >"$state/xvfb.pid"
-        if [ "$attempt" -lt 3 ] && ! wait_until xvfb_alive display_written; then
+        if ! wait_until xvfb_alive xvfb_listening || ! answers_within_two_seconds; then
+            echo "x-server: $display did not answer as our ${screen} server; trying another" >&2
+            DISPLAY=$display xdpyinfo 2>&1 | head -3 >&2 || true
             cat "$state/xvfb.log" >&2
             stop_recorded xvfb Xvfb
-            rm -f "$state/display.fd"
-            sleep 0.5
+            display=""
+        fi
+    done
+
+    # -noreset keeps the server from resetting when its last client leaves (the size check
+    # above was one), which refuses connections for a moment. matchbox still gets three tries.
+    for attempt in 1 2 3; do
+        DISPLAY=$display setsid matchbox-window-manager -use_titlebar no -use_dialog_mode free \
+            </dev/null >"$state/matchbox.log" 2>&1 9>&- &
+        echo $! >"$state/matchbox.pid"
+        if [ "$attempt" -lt 3 ] && ! wait_until matchbox_alive window_manager_up; then
+            cat "$state/matchbox.log" >&2
+            stop_recorded matchbox matchbox-window-manager
+            sleep 0.2
             continue
         fi
-        wait_for "Xvfb taking a display" xvfb_alive display_written
+        wait_for "matchbox managing $display" matchbox_alive window_manager_up
         break
     done
-    display=":$(tr -d '[:space:]' <"$state/display.fd")"
 
-    DISPLAY=$display setsid matchbox-window-manager -use_titlebar no -use_dialog_mode free \
-        </dev/null >"$state/matchbox.log" 2>&1 &
-    echo $! >"$state/matchbox.pid"
-    wait_for "matchbox managing $display" matchbox_alive window_manager_up
-
-    setsid "$0" watch "$state" "$PPID" </dev/null >/dev/null 2>&1 &
+    setsid "$0" watch "$state" "$PPID" </dev/null >/dev/null 2>&1 9>&- &
     echo $! >"$state/watchdog.pid"
+    exec 9>&-
 
     echo "$display" >"$state/display.tmp"
     mv "$state/display.tmp" "$state/display"
