@@ -13,7 +13,7 @@ if [ $# -ne 3 ]; then
 fi
 bundle="$(cd "$1" && pwd)"
 uri="$2"
-work="$3"
+work="${3:?}"
 
 fail() {
     echo "FAILED: $*" >&2
@@ -31,11 +31,12 @@ jalv_gtk="$(command -v jalv.gtk3 || command -v jalv.gtk || true)"
 
 display_file="${BRIMBLECAST_X_DISPLAY_FILE:?names the file holding the X display}"
 [ -s "$display_file" ] || fail "no X display in $display_file: the x_server fixture did not start"
-export DISPLAY="$(cat "$display_file")"
+DISPLAY="$(cat "$display_file")"
+export DISPLAY
 
 # A fresh home with only the fresh build in ~/.lv2, so no installed copy stands in for it.
 mkdir -p "$work"
-rm -rf "$work/home" "$work"/*.log "$work"/*.png
+rm -rf "${work:?}/home" "$work"/*.log "$work"/*.png
 export HOME="$work/home"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
 export TMPDIR="$HOME/tmp" LV2_PATH="$HOME/.lv2"
