@@ -25,6 +25,7 @@ fail() {
 
 command -v jackd >/dev/null || fail "jackd is missing: tools/install-dependencies.sh installs jackd2"
 command -v import >/dev/null || fail "import is missing: tools/install-dependencies.sh installs imagemagick"
+command -v xdotool >/dev/null || fail "xdotool is missing: tools/install-dependencies.sh installs it"
 # Debian 12 ships the GTK front end as jalv.gtk3; older releases called it jalv.gtk.
 jalv_gtk="$(command -v jalv.gtk3 || command -v jalv.gtk || true)"
 [ -n "$jalv_gtk" ] || fail "jalv's GTK front end is missing: tools/install-dependencies.sh installs jalv"
@@ -150,6 +151,10 @@ editor_shows() {
     awk -v s="$above" 'BEGIN { exit !(s < 0.005) }' || problems+=" the header above the logo is ${above} white;"
     [ -z "$problems" ]
 }
+# The pointer goes to the screen's far corner, beyond the editor at any size it takes here, so
+# that no control is hovered wherever an earlier test left the pointer.
+read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
 # The window is mapped before the editor's first paint reaches it: give it a few seconds.
 wait_until 15 jalv_alive editor_shows || fail "the editor does not show inside jalv's window:$problems (screenshot: $shot)"
 echo "the editor shows ${width} pixels wide at +${left}+${top}"
