@@ -11,6 +11,10 @@ packages=(
     # the interface tests under X: the server, its window manager, xprop (the fixture waits on
     # it) and Xlib with the XTest extension (real pointer and key input)
     xvfb xauth matchbox-window-manager x11-utils libx11-dev libxtst-dev
+    # a real LV2 host in real time (jalv against a dummy JACK server) and screenshots to probe
+    jalv jackd2 imagemagick
+    # the README's picture: xdotool keeps the Standalone's window at the editor's size
+    xdotool
 )
 
 exec "$(dirname "${BASH_SOURCE[0]}")/apt-install-missing.sh" "${packages[@]}"
