@@ -1,9 +1,10 @@
 // The open editor's cost: the whole editor in a real window on an X display, its message loop
 // run for ten seconds while another thread processes audio at real-time pace (a playing
 // transport, so the steps advance, and a swelling tone, so the meters move). Reported: the
-// message thread's CPU time per second of wall time, and how often and how long the window,
+// message thread's CPU time per second of wall time, and how often and how long the interface,
 // the sequencer panel and the level meters painted. At the editor's scales 1 and 1.5, which
-// need a 2560 x 1440 screen: run it through bench/editor/run-editor-bench.sh.
+// need a 2560 x 1440 screen: run it through bench/editor/run-editor-bench.sh. Once more with no
+// audio at all: what the open editor costs while nothing moves.
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -163,6 +165,7 @@ private:
 void BM_OpenEditorCost (benchmark::State& state)
 {
     const auto scale = (float) state.range (0) / 100.0f;
+    const auto withAudio = state.range (1) != 0;
     xtest::XServer x;
     if (! x.isOpen())
     {
@@ -184,7 +187,9 @@ void BM_OpenEditorCost (benchmark::State& state)
             const juce::ScopedLock stateTurn (registry.getStateLock());
             registry.valueTreeState->state.setProperty ("scale_fac_id", (double) scale, nullptr);
         }
-        RealTimeAudio audio (processor);
+        std::optional<RealTimeAudio> audio;
+        if (withAudio)
+            audio.emplace (processor);
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         std::vector<juce::Component*> interfaces, sequencers, meters;
@@ -234,4 +239,12 @@ void BM_OpenEditorCost (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_OpenEditorCost)->Arg (100)->Arg (150)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+// Arguments: the scale in percent, and whether audio runs (0: the editor idle, for its floor cost).
+BENCHMARK (BM_OpenEditorCost)
+    ->ArgNames ({ "scale", "audio" })
+    ->Args ({ 100, 1 })
+    ->Args ({ 150, 1 })
+    ->Args ({ 100, 0 })
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kSecond);
