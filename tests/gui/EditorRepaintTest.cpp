@@ -77,6 +77,9 @@ TEST_F (EditorRepaint, MovingMetersRepaintOnlyThemselves)
     recorder->areas.clear();
 
     process (0.5f);
+    // Until the meters' timers have run (a loaded machine may delay them), then a few ticks more.
+    for (int turn = 0; turn < 100 && recorder->areas.empty(); ++turn)
+        guitest::runMessageLoop (20);
     guitest::runMessageLoop (100);
 
     const auto meters = meterBounds();

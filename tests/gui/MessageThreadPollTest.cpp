@@ -3,6 +3,7 @@
 #include "framework/toolkit/MessageThreadPoll.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,14 @@ struct Member : MessageThreadPoll::Client
 };
 
 void runTicks (int ticks) { guitest::runMessageLoop (ticks * MessageThreadPoll::intervalMs + 10); }
+
+/** Runs the loop until the condition holds; a loaded machine may delay the ticks. */
+bool runUntil (const std::function<bool()>& condition)
+{
+    for (int turn = 0; turn < 200 && ! condition(); ++turn)
+        runTicks (1);
+    return condition();
+}
 } // namespace
 
 TEST (MessageThreadPoll, PollsEveryMemberThroughOneSharedTimer)
@@ -37,28 +46,27 @@ TEST (MessageThreadPoll, PollsEveryMemberThroughOneSharedTimer)
         members.push_back (std::make_unique<Member>());
     EXPECT_EQ (juce::SharedResourcePointer<MessageThreadPoll>()->getNumClients(), 50);
 
-    runTicks (3);
-    for (const auto& member : members)
-        EXPECT_GE (member->polls, 2);
+    EXPECT_TRUE (runUntil ([&] {
+        return std::all_of (members.begin(), members.end(), [] (const auto& m) { return m->polls >= 2; });
+    }));
 }
 
 TEST (MessageThreadPoll, MembersMayJoinAndLeaveDuringATick)
 {
-    std::unique_ptr<Member> leaving, later, joined;
-    Member first ([&] {
-        // The member after this one leaves before its turn; a new one joins.
+    // In the order polled: the one that leaves, the one that sends it away and brings a new one
+    // in, and one behind them, which must keep its turn.
+    auto leaving = std::make_unique<Member>();
+    std::unique_ptr<Member> joined;
+    Member host ([&] {
         leaving.reset();
         if (joined == nullptr)
             joined = std::make_unique<Member>();
     });
-    leaving = std::make_unique<Member>();
-    later = std::make_unique<Member>();
+    Member behind;
 
-    runTicks (3);
+    EXPECT_TRUE (runUntil ([&] { return joined != nullptr && joined->polls >= 1 && behind.polls >= 2; }));
     EXPECT_EQ (leaving, nullptr);
-    ASSERT_NE (joined, nullptr);
-    EXPECT_GE (joined->polls, 1);
-    EXPECT_GE (later->polls, 2);
+    EXPECT_EQ (behind.polls, host.polls) << "the member behind the one that left kept its turn";
     EXPECT_EQ (juce::SharedResourcePointer<MessageThreadPoll>()->getNumClients(), 3);
 }
 
@@ -66,8 +74,6 @@ TEST (MessageThreadPoll, TheLastMemberMayLeaveFromItsOwnPoll)
 {
     auto member = std::make_unique<Member>();
     member->action = [&member] { member.reset(); };
-    for (int turn = 0; turn < 20 && member != nullptr; ++turn)
-        runTicks (1);
-    EXPECT_EQ (member, nullptr);
+    EXPECT_TRUE (runUntil ([&] { return member == nullptr; }));
     runTicks (2); // nothing left to poll, and no poll left running
 }
