@@ -4,9 +4,12 @@
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/ColourIds.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Colour highlightColour { 0xFF2CC959 };
+constexpr int outlineThickness = 2;
 } // namespace
 
 StepComponent::StepComponent (QuendrilAudioProcessor& p, int index)
@@ -85,7 +88,7 @@ void StepComponent::paint (juce::Graphics& g)
         return;
 
     g.setGradientFill (highlightGradient);
-    g.drawRect (getLocalBounds().toFloat(), 2.0f);
+    g.drawRect (getLocalBounds().toFloat(), (float) outlineThickness);
 }
 
 void StepComponent::resized()
@@ -105,5 +108,12 @@ void StepComponent::setIsCurrentStep (bool isCurrent)
         return;
 
     isCurrentStep = isCurrent;
-    repaint();
+
+    // Only the outline's top edge and the upper quarter of its sides show (the fade is
+    // transparent below that), so only they need painting again, not the controls.
+    const auto width = getWidth();
+    const auto visibleDepth = (int) std::ceil (0.25f * (float) getHeight()) + 1;
+    repaint (0, 0, width, outlineThickness + 1);
+    repaint (0, 0, outlineThickness + 1, visibleDepth);
+    repaint (width - outlineThickness - 1, 0, outlineThickness + 1, visibleDepth);
 }

@@ -9,14 +9,12 @@ ParameterManagerAttachment::ParameterManagerAttachment (quendril::ParameterManag
     JUCE_ASSERT_MESSAGE_THREAD
     manager.addParameterListener (parameterID, this);
     lastValue.store (manager.getValue (parameterID), std::memory_order_relaxed);
-    startTimer (pollIntervalMs);
 }
 
 ParameterManagerAttachment::~ParameterManagerAttachment()
 {
     // Once removed under the parameter's listener lock, no other thread is inside this listener.
     manager.removeParameterListener (parameterID, this);
-    stopTimer();
     updatePending.store (false, std::memory_order_relaxed);
 }
 
@@ -35,7 +33,7 @@ void ParameterManagerAttachment::parameterChanged (const juce::String&, float va
     updatePending.store (true, std::memory_order_release);
 }
 
-void ParameterManagerAttachment::timerCallback()
+void ParameterManagerAttachment::poll()
 {
     if (updatePending.exchange (false, std::memory_order_acquire))
         handleAsyncUpdate();

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "framework/ParameterManager.h"
+#include "framework/toolkit/MessageThreadPoll.h"
 
 #include <atomic>
 #include <functional>
@@ -17,7 +18,7 @@
     posted message would take the message queue's lock and write to its pipe. Message thread
     only, apart from parameterChanged. Created by the control attachments. */
 class ParameterManagerAttachment : public quendril::ParameterManager::Listener,
-                                   private juce::Timer
+                                   private quendril::MessageThreadPoll::Client
 {
 public:
     /** Listens to the parameter and reads its value; does not call the callback. An undeclared
@@ -33,11 +34,11 @@ public:
     float getLastValue() const noexcept { return lastValue.load (std::memory_order_relaxed); }
 
     /** How often a change made off the message thread is looked for: about once per frame. */
-    static constexpr int pollIntervalMs = 15;
+    static constexpr int pollIntervalMs = quendril::MessageThreadPoll::intervalMs;
 
 private:
     void handleAsyncUpdate();
-    void timerCallback() override;
+    void poll() override;
     bool isMessageThread() const noexcept { return std::this_thread::get_id() == messageThread; }
 
     quendril::ParameterManager& manager;
@@ -47,6 +48,8 @@ private:
     std::atomic<bool> updatePending { false };
     // Recorded once: JUCE's own check takes a mutex, which the audio thread must not.
     const std::thread::id messageThread;
+    // Last: it stops the polls before anything above goes.
+    quendril::MessageThreadPoll::Membership polled { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterManagerAttachment)
 };

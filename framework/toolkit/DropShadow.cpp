@@ -47,6 +47,17 @@ DropShadow::DropShadow (juce::Colour c, int r, juce::Point<int> o, int s)
 
 DropShadow::~DropShadow() = default;
 
+float DropShadow::getReach (float scale) const noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale))
+        scale = 1.0f;
+
+    // The image's margin as render() sizes it, plus a pixel for rounding to whole pixels.
+    const GaussianBoxBlur blur (0.5f * (float) radius * scale);
+    const auto blurReach = (float) (blur.getReach() + 2) / scale;
+    return blurReach + (float) std::max (0, spread) + (float) std::max (std::abs (offset.x), std::abs (offset.y));
+}
+
 void DropShadow::render (juce::Graphics& g, const juce::Path& path)
 {
     if (colour.isTransparent() || path.isEmpty())
@@ -74,6 +85,23 @@ void DropShadow::render (juce::Graphics& g, const juce::Path& path)
     const auto grown = bounds.expanded ((float) std::max (0, spread)) + offset.toFloat();
     const auto area = (grown * scale).getSmallestIntegerContainer().expanded (reach);
 
+    // What the clip shows, with the blur's margin: all that needs rendering for this paint.
+    const auto visible = area.getIntersection ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().expanded (reach));
+    if (visible.isEmpty())
+        return;
+
+    // A shape seen mostly through a narrow clip (a moving meter bar repainted where it moved) is
+    // rendered there only, and not kept: the next paint will likely show a new shape anyway.
+    if (2 * pixelCount (visible) < pixelCount (area))
+    {
+        if (pixelCount (visible) <= maxPixels)
+        {
+            auto shape = renderShape (path, scale, visible, blur);
+            drawShape (g, shape);
+        }
+        return;
+    }
+
     if (pixelCount (area) <= maxPixels)
     {
         auto shape = renderShape (path, scale, area, blur);
@@ -94,9 +122,8 @@ void DropShadow::render (juce::Graphics& g, const juce::Path& path)
         return;
     }
 
-    // Too large to keep: render only what the clip shows, with the blur's margin.
-    const auto visible = area.getIntersection ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().expanded (reach));
-    if (! visible.isEmpty() && pixelCount (visible) <= maxPixels)
+    // Too large to keep: render only what the clip shows.
+    if (pixelCount (visible) <= maxPixels)
     {
         auto shape = renderShape (path, scale, visible, blur);
         drawShape (g, shape);

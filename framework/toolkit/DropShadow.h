@@ -30,6 +30,10 @@ public:
         colour draws nothing. */
     void render (juce::Graphics& g, const juce::Path& path);
 
+    /** How far beyond a shape's bounds, in logical pixels, its shadow may reach when drawn at the
+        given pixel scale: what a component must repaint around a shape that changed. */
+    float getReach (float scale) const noexcept;
+
     /** How many shapes this shadow has rasterised and blurred so far: each kept image counts once. */
     int getBlurCount() const noexcept { return blurCount; }
 

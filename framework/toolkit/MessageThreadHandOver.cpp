@@ -6,13 +6,9 @@ MessageThreadHandOver::MessageThreadHandOver (std::function<void()> updateToRun)
     : update (std::move (updateToRun)), messageThread (std::this_thread::get_id())
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    startTimer (pollIntervalMs);
 }
 
-MessageThreadHandOver::~MessageThreadHandOver()
-{
-    stopTimer();
-}
+MessageThreadHandOver::~MessageThreadHandOver() = default;
 
 void MessageThreadHandOver::changed()
 {
@@ -27,7 +23,7 @@ void MessageThreadHandOver::changed()
     waiting.store (true, std::memory_order_release);
 }
 
-void MessageThreadHandOver::timerCallback()
+void MessageThreadHandOver::poll()
 {
     if (waiting.exchange (false, std::memory_order_acquire) && update)
         update();

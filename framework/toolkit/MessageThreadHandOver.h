@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "framework/toolkit/MessageThreadPoll.h"
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -16,7 +18,7 @@ namespace quendril
     updates) pays no lock, allocation or system call for an open editor; posting a message, as
     juce::AsyncUpdater does, would take the message queue's lock and write to its pipe. Built and
     destroyed on the message thread; changed() may be called on any thread. */
-class MessageThreadHandOver : private juce::Timer
+class MessageThreadHandOver : private MessageThreadPoll::Client
 {
 public:
     explicit MessageThreadHandOver (std::function<void()> update);
@@ -29,15 +31,17 @@ public:
     bool isWaiting() const noexcept { return waiting.load (std::memory_order_relaxed); }
 
     /** How often a change heard off the message thread is looked for: about once per frame. */
-    static constexpr int pollIntervalMs = 15;
+    static constexpr int pollIntervalMs = MessageThreadPoll::intervalMs;
 
 private:
-    void timerCallback() override;
+    void poll() override;
 
     std::function<void()> update;
     std::atomic<bool> waiting { false };
     // Recorded once: JUCE's own check takes a mutex, which the audio thread must not.
     const std::thread::id messageThread;
+    // Last: it stops the polls before anything above goes.
+    MessageThreadPoll::Membership polled { *this };
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadHandOver)
 };

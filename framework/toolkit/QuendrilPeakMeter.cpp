@@ -36,7 +36,68 @@ QuendrilPeakMeter::~QuendrilPeakMeter()
 
 void QuendrilPeakMeter::timerCallback()
 {
+    ticking = true;
+    if (! isEnabled())
+        return;
+
+    const auto oldLevels = levels;
+    const auto oldClipped = clipped;
+    poll();
+
+    const auto areas = channelAreas();
+    const auto reach = shadow.getReach (getApproximateScaleFactorForComponent (this)) + 1.0f;
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        // The bar's bottom stays; only the stretch between the two tops changes, and the glow
+        // around it.
+        if (levels[channel] != oldLevels[channel])
+        {
+            const auto before = barFor (areas[channel], oldLevels[channel]);
+            const auto after = barFor (areas[channel], levels[channel]);
+            const auto top = std::min (before.getY(), after.getY());
+            const auto bottom = std::max (before.getY(), after.getY());
+            const auto& column = areas[channel].column;
+            repaint (juce::Rectangle<float>::leftTopRightBottom (column.getX(), top, column.getRight(), bottom)
+                         .expanded (reach)
+                         .getSmallestIntegerContainer());
+        }
+        if (clipped[channel] != oldClipped[channel])
+            repaint (areas[channel].cell.expanded (1.0f).getSmallestIntegerContainer());
+    }
+}
+
+void QuendrilPeakMeter::enablementChanged()
+{
+    // The bars' alpha follows the state.
     repaint();
+}
+
+void QuendrilPeakMeter::colourChanged()
+{
+    repaint();
+}
+
+std::array<QuendrilPeakMeter::ChannelArea, 2> QuendrilPeakMeter::channelAreas() const
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto cell = cellFraction * height;
+
+    // Centred in each half; their size follows the height only.
+    std::array<ChannelArea, 2> areas;
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const auto x = (float) channel * width / 2.0f + (width / 2.0f - cell) / 2.0f;
+        areas[channel] = { { x, 0.0f, cell, cell }, { x, cell, cell, height - cell } };
+    }
+    return areas;
+}
+
+juce::Rectangle<float> QuendrilPeakMeter::barFor (const ChannelArea& area, float level) const
+{
+    const auto inner = area.column.reduced (backgroundInset * cellFraction * (float) getHeight());
+    const auto top = inner.getY() + (1.0f - level) * inner.getHeight();
+    return { inner.getX(), top, inner.getWidth(), std::max (0.0f, inner.getBottom() - top) };
 }
 
 void QuendrilPeakMeter::poll()
@@ -53,18 +114,8 @@ void QuendrilPeakMeter::poll()
 
 void QuendrilPeakMeter::paint (juce::Graphics& g)
 {
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-    const auto cell = cellFraction * height;
-
-    // Cell and column of each channel, centred in its half; their size follows the height only.
-    std::array<juce::Rectangle<float>, 2> cells, columns;
-    for (size_t channel = 0; channel < 2; ++channel)
-    {
-        const auto x = (float) channel * width / 2.0f + (width / 2.0f - cell) / 2.0f;
-        cells[channel] = { x, 0.0f, cell, cell };
-        columns[channel] = { x, cell, cell, height - cell };
-    }
+    const auto cell = cellFraction * (float) getHeight();
+    const auto areas = channelAreas();
 
     for (const auto& [colourId, inset] : { std::pair { ColourIds::LevelMeter::frame, frameInset },
                                            std::pair { ColourIds::LevelMeter::background, backgroundInset } })
@@ -72,19 +123,19 @@ void QuendrilPeakMeter::paint (juce::Graphics& g)
         g.setColour (findColour (colourId, false));
         for (size_t channel = 0; channel < 2; ++channel)
         {
-            g.fillRect (cells[channel].reduced (inset * cell));
-            g.fillRect (columns[channel].reduced (inset * cell));
+            g.fillRect (areas[channel].cell.reduced (inset * cell));
+            g.fillRect (areas[channel].column.reduced (inset * cell));
         }
     }
 
     const auto enabled = isEnabled();
-    if (enabled)
+    if (enabled && ! ticking)
         poll();
 
     g.setColour (findColour (ColourIds::LevelMeter::clip, false));
     for (size_t channel = 0; channel < 2; ++channel)
         if (clipped[channel])
-            g.fillRect (cells[channel].reduced (backgroundInset * cell));
+            g.fillRect (areas[channel].cell.reduced (backgroundInset * cell));
 
     const auto barColour = findColour (ColourIds::LevelMeter::bars, false);
     g.setColour (barColour.withAlpha (enabled ? enabledAlpha : disabledAlpha));
@@ -92,9 +143,7 @@ void QuendrilPeakMeter::paint (juce::Graphics& g)
     std::array<juce::Path, 2> bars;
     for (size_t channel = 0; channel < 2; ++channel)
     {
-        const auto inner = columns[channel].reduced (backgroundInset * cell);
-        const auto top = inner.getY() + (1.0f - levels[channel]) * inner.getHeight();
-        bars[channel].addRectangle (inner.getX(), top, inner.getWidth(), std::max (0.0f, inner.getBottom() - top));
+        bars[channel].addRectangle (barFor (areas[channel], levels[channel]));
         g.fillPath (bars[channel]);
     }
 

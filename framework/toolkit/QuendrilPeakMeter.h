@@ -9,10 +9,13 @@
 namespace quendril
 {
 /** The toolkit's stereo level meter: two thin bars, channel 0 left and 1 right, each with a small
-    clip cell above it, glowing in the bar colour. It polls its data source whenever it paints,
-    which its timer asks for about thirty times a second; while disabled it keeps showing what it
-    polled last. Colours (ColourIds::LevelMeter) are looked up on the meter and its look-and-feel,
-    not on its parents; the owner sets all four. */
+    clip cell above it, glowing in the bar colour. Its timer polls the data source about thirty
+    times a second and repaints only what moved: the stretch of a bar between its old and new top
+    with the glow around it, and a clip cell that changed; nothing while the levels stand still.
+    Until the first tick (a meter just built, or painted with no message loop running) a paint
+    polls for itself. While disabled it keeps showing what it polled last. Colours
+    (ColourIds::LevelMeter) are looked up on the meter and its look-and-feel, not on its parents;
+    the owner sets all four. */
 class QuendrilPeakMeter : public juce::Component,
                           public juce::Timer
 {
@@ -36,10 +39,21 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+    void enablementChanged() override;
+    void colourChanged() override;
 
     static constexpr int refreshMilliseconds = 33;
 
 private:
+    /** A channel's clip cell and the column its bar stands in, in the meter's coordinates. */
+    struct ChannelArea
+    {
+        juce::Rectangle<float> cell, column;
+    };
+    std::array<ChannelArea, 2> channelAreas() const;
+    /** The bar of a level inside its column: it may rise above the column, and is empty at 0. */
+    juce::Rectangle<float> barFor (const ChannelArea& area, float level) const;
+
     void poll();
 
     DataSource* const source;
@@ -47,6 +61,8 @@ private:
     std::array<float, 2> levels { 0.0f, 0.0f };
     std::array<bool, 2> clipped { false, false };
     DropShadow shadow;
+    /** Set by the first tick: from then on only the timer polls. */
+    bool ticking = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilPeakMeter)
 };

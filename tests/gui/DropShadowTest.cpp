@@ -143,3 +143,55 @@ TEST (DropShadow, HugeShapeIsDrawnWhereVisibleWithoutKeepingIt)
     EXPECT_NEAR (alphaAt (image, 50, 50), 128, 20);
     EXPECT_EQ (alphaAt (image, 50, 10), 0);
 }
+
+// A tall shape seen through a narrow band, as a meter bar repainted where it moved: the band
+// shows what a whole paint shows there, the shape is not kept, and a whole paint keeps it after.
+TEST (DropShadow, ThroughANarrowClipDrawsTheSameThereWithoutKeepingTheShape)
+{
+    juce::Path tall;
+    tall.addRectangle (40.0f, 10.0f, 20.0f, 80.0f);
+
+    for (const auto scale : { 0.5f, 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        quendril::DropShadow shadow (juce::Colours::black, 10);
+        const auto whole = paintShadow (shadow, tall, 100, scale);
+        ASSERT_EQ (shadow.getBlurCount(), 1);
+
+        quendril::DropShadow banded (juce::Colours::black, 10);
+        const auto pixels = juce::roundToInt (100.0f * scale);
+        juce::Image band (juce::Image::ARGB, pixels, pixels, true);
+        {
+            juce::Graphics g (band);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (0, 80, 100, 10);
+            banded.render (g, tall);
+        }
+        const auto top = juce::roundToInt (80.0f * scale) + 1, bottom = juce::roundToInt (90.0f * scale) - 1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < pixels; ++x)
+                ASSERT_EQ (band.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        EXPECT_EQ (alphaAt (band, pixels / 2, pixels / 2), 0) << "nothing outside the clip";
+
+        paintShadow (banded, tall, 100, scale);
+        paintShadow (banded, tall, 100, scale);
+        EXPECT_EQ (banded.getBlurCount(), 2) << "the narrow paint kept nothing; the whole one is kept";
+    }
+}
+
+TEST (DropShadow, ReachCoversTheBlurAtEveryScale)
+{
+    quendril::DropShadow shadow (juce::Colours::black, 10);
+    for (const auto scale : { 0.5f, 0.75f, 1.0f, 1.5f, 3.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto reach = shadow.getReach (scale);
+        const auto image = paintShadow (shadow, square (40.0f, 40.0f, 20.0f), 100, scale);
+        // Nothing beyond the reach, on any side; some ink inside it.
+        const auto outside = juce::roundToInt ((60.0f + reach) * scale) + 1;
+        if (outside < image.getWidth())
+            EXPECT_EQ (alphaAt (image, outside, image.getHeight() / 2), 0);
+        EXPECT_GT (alphaAt (image, juce::roundToInt (61.0f * scale), image.getHeight() / 2), 0);
+        EXPECT_LT (reach, 3.0f * 10.0f) << "not so wide that a repaint around a shape is the whole component";
+    }
+}

@@ -2,6 +2,8 @@
 #include "framework/toolkit/QuendrilLookAndFeel.h"
 #include "framework/toolkit/QuendrilPeakMeter.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ParameterSliderTestSupport.h"
+#include "tests/gui/RepaintRecorder.h"
 
 #include <cmath>
 
@@ -207,4 +209,110 @@ TEST (QuendrilPeakMeter, BareMeterLooksUpEveryColourWithoutAssertion)
     source.clipped = { true, true };
     guitest::render (meter);
     meter.setLookAndFeel (nullptr);
+}
+
+namespace
+{
+/** The meter as the in/out panel shows it (50 x 607, no frame), inside a window scaled by
+    `scale`, with every repaint it asks for recorded. */
+struct RepaintingMeter
+{
+    explicit RepaintingMeter (float scale) : scale (scale)
+    {
+        window.setTransform (juce::AffineTransform::scale (scale));
+        window.setBounds (0, 0, 50, 607);
+        window.addAndMakeVisible (meter);
+        meter.setLookAndFeel (&lnf);
+        meter.setColour (meterIds::background, juce::Colour (0xFF1C1D20));
+        meter.setColour (meterIds::frame, juce::Colours::transparentWhite);
+        meter.setColour (meterIds::clip, juce::Colour (0xFFA71B1B));
+        meter.setColour (meterIds::bars, juce::Colour (0xFFF9ED80));
+        meter.setBounds (0, 0, 50, 607);
+    }
+    ~RepaintingMeter() { meter.setLookAndFeel (nullptr); }
+
+    /** One tick at the given levels and clip flags; returns what the meter showed before it. */
+    juce::Image tick (std::array<float, 2> levels, std::array<bool, 2> clipped = { false, false })
+    {
+        const auto before = recorder.show (scale);
+        source.levels = levels;
+        source.clipped = clipped;
+        recorder.areas.clear();
+        meter.timerCallback();
+        return before;
+    }
+
+    const float scale;
+    quendril::QuendrilLookAndFeel lnf;
+    FakeSource source;
+    juce::Component window;
+    quendril::QuendrilPeakMeter meter { &source, 0 };
+    guitest::RepaintRecorder& recorder = guitest::RepaintRecorder::installOn (meter);
+};
+} // namespace
+
+// Both extreme scales of the editor and the one between; the glow's reach grows as the scale
+// shrinks. Each row moves the bars from one pair of levels to another.
+TEST (QuendrilPeakMeterRepaint, RepaintsOnlyWhereTheBarsMovedAndShowsThemWhole)
+{
+    const struct
+    {
+        std::array<float, 2> from, to;
+    } moves[] = {
+        { { 0.5f, 0.5f }, { 0.52f, 0.5f } },  // a small rise of one bar
+        { { 0.3f, 0.9f }, { 0.3f, 0.85f } },  // a small fall of the other
+        { { 0.0f, 0.0f }, { 1.25f, 0.0f } },  // from nothing to above the column
+        { { 0.7f, 0.2f }, { 0.1f, 0.6f } },   // both at once
+    };
+    const auto innerHeight = 607.0f - 1.5f * 0.025f * 607.0f;
+
+    for (const auto scale : { 0.5f, 1.0f, 1.5f })
+        for (const auto& move : moves)
+        {
+            SCOPED_TRACE (juce::String (scale) + ": " + juce::String (move.from[0]) + ", " + juce::String (move.from[1])
+                          + " to " + juce::String (move.to[0]) + ", " + juce::String (move.to[1]));
+            RepaintingMeter fixture (scale);
+            fixture.tick (move.from);
+            const auto before = fixture.tick (move.to);
+
+            const auto shown = fixture.recorder.showOver (before, scale);
+            const auto expected = fixture.recorder.show (scale);
+            EXPECT_TRUE (slider_test::sameInRegion (shown, expected, expected.getBounds(), 3));
+
+            // No more than the bars' travel and the glow around it.
+            const auto travel = std::max (std::abs (move.to[0] - move.from[0]), std::abs (move.to[1] - move.from[1]));
+            EXPECT_LE ((float) fixture.recorder.unionOfAreas().getHeight(), travel * innerHeight + 60.0f);
+        }
+}
+
+TEST (QuendrilPeakMeterRepaint, StandingLevelsAndDisabledMetersAskForNoRepaint)
+{
+    RepaintingMeter fixture (1.0f);
+    fixture.tick ({ 0.4f, 0.6f }, { true, false });
+    for (int i = 0; i < 3; ++i)
+    {
+        fixture.tick ({ 0.4f, 0.6f }, { true, false });
+        EXPECT_TRUE (fixture.recorder.areas.empty());
+    }
+
+    fixture.meter.setEnabled (false);
+    EXPECT_FALSE (fixture.recorder.areas.empty()) << "the bars' alpha changes";
+    fixture.source.calls.clear();
+    fixture.tick ({ 0.9f, 0.1f }, { false, true });
+    EXPECT_TRUE (fixture.recorder.areas.empty());
+    EXPECT_TRUE (fixture.source.calls.isEmpty());
+}
+
+TEST (QuendrilPeakMeterRepaint, AClipChangeRepaintsOnlyThatCell)
+{
+    RepaintingMeter fixture (1.0f);
+    fixture.tick ({ 0.4f, 0.6f });
+    const auto before = fixture.tick ({ 0.4f, 0.6f }, { false, true });
+
+    ASSERT_FALSE (fixture.recorder.areas.empty());
+    const auto cell = 0.025f * 607.0f;
+    EXPECT_LE ((float) fixture.recorder.unionOfAreas().getBottom(), cell + 2.0f);
+    EXPECT_GE (fixture.recorder.unionOfAreas().getX(), 25) << "the right channel's cell only";
+    EXPECT_TRUE (slider_test::sameInRegion (fixture.recorder.showOver (before, 1.0f), fixture.recorder.show (1.0f),
+                               { 0, 0, 50, 607 }, 3));
 }

@@ -5,6 +5,8 @@
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/QuendrilLookAndFeel.h"
 #include "tests/gui/ControlTestSupport.h"
+#include "tests/gui/ParameterSliderTestSupport.h"
+#include "tests/gui/RepaintRecorder.h"
 
 #include <cmath>
 #include <set>
@@ -260,4 +262,40 @@ TEST_F (SequencerPanel, ShowsTheStepsStateFromConstruction)
     for (int turn = 0; turn < 100 && ! panel->getStep (7).getIsCurrentStep(); ++turn)
         guitest::runMessageLoop (5);
     EXPECT_TRUE (panel->getStep (7).getIsCurrentStep());
+}
+
+// The 16 ms poll repaints nothing while the step stands, and for a new step only the outline's
+// visible parts of the two columns, not their controls; at the editor's scales 1 and 1.5 the
+// result is what a whole repaint shows.
+TEST_F (SequencerPanel, APollRepaintsOnlyTheOutlinesThatChanged)
+{
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        auto panel = makePanel();
+        panel->setVisible (true);
+        auto& recorder = guitest::RepaintRecorder::installOn (*panel);
+
+        setPlayingStep (-1);
+        panel->timerCallback();
+        setPlayingStep (3);
+        panel->timerCallback();
+        recorder.areas.clear();
+        for (int i = 0; i < 3; ++i)
+            panel->timerCallback();
+        EXPECT_TRUE (recorder.areas.empty()) << "the step did not change";
+
+        const auto before = recorder.show (scale);
+        setPlayingStep (4);
+        panel->timerCallback();
+        ASSERT_FALSE (recorder.areas.empty());
+        for (const auto& area : recorder.areas)
+        {
+            const auto column = area.getX() < panel->getStep (4).getX() ? 3 : 4;
+            const auto& bounds = panel->getStep (column).getBounds();
+            EXPECT_TRUE (bounds.contains (area)) << area.toString();
+            EXPECT_LE (area.getBottom(), bounds.getY() + bounds.getHeight() / 4 + 2) << area.toString();
+        }
+        EXPECT_TRUE (slider_test::sameInRegion (recorder.showOver (before, scale), recorder.show (scale), before.getBounds(), 3));
+    }
 }
