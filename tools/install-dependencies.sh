@@ -11,6 +11,8 @@ packages=(
     # the interface tests under X: the server, its window manager, xprop (the fixture waits on
     # it) and Xlib with the XTest extension (real pointer and key input)
     xvfb xauth matchbox-window-manager x11-utils libx11-dev libxtst-dev
+    # screenshots of the hosted editors' real windows
+    imagemagick
 )
 
 exec "$(dirname "${BASH_SOURCE[0]}")/apt-install-missing.sh" "${packages[@]}"

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "tests/gui/XTestSupport.h"
+#include "tests/host/HostedPlugin.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+/** What a DAW around the built plug-in does under X: it runs the audio, shows the editor in a
+    window of its own and looks at the screen. Message thread only, but for the audio thread. */
+namespace hostx
+{
+/** The hosted parameter a host lists under `name`; null when there is none. */
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+/** The whole screen, as `import -window root` saves it; an invalid image when that fails. */
+inline juce::Image takeScreenshot()
+{
+    const auto file = juce::File::createTempFile (".png");
+    juce::ChildProcess import;
+    if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }, 0)
+        || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0)
+        return {};
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    return image;
+}
+
+/** Processes blocks on a thread of its own, as a host's audio callback does, while it lives. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& instance, int blockSize = 256)
+        : plugin (instance), buffer (2, blockSize)
+    {
+        plugin.prepareToPlay (48000.0, blockSize);
+        thread = std::thread ([this] {
+            juce::MidiBuffer midi;
+            while (! stop)
+            {
+                buffer.clear();
+                plugin.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+        plugin.releaseResources();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    juce::AudioBuffer<float> buffer;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** The host's window around a hosted editor: a dialog-typed top-level window (which matchbox
+    leaves at its size) that follows the editor's size, and passes its own resizes on to it. */
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow (xtest::XServer& server, juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
+    {
+        editor.reset (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        setSize (editor->getWidth(), editor->getHeight());
+        addAndMakeVisible (*editor);
+        window = std::make_unique<xtest::DesktopWindow> (server, *this, getLocalBounds() + topLeft);
+    }
+
+    /** The editor goes first, while its window still exists, as a host closes a plug-in window. */
+    ~HostWindow() override
+    {
+        editor.reset();
+        window.reset();
+    }
+
+    bool isShowing() const { return window != nullptr && window->isShowing(); }
+    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
+
+    /** A point of the editor's design space (1250 x 750) on the screen, at the window's scale. */
+    juce::Point<int> onScreen (juce::Point<int> inDesign) const
+    {
+        const auto scale = (float) getHeight() / 750.0f;
+        return getScreenPosition() + (inDesign.toFloat() * scale).roundToInt();
+    }
+
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child == editor.get())
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    void resized() override
+    {
+        if (editor != nullptr)
+            editor->setBounds (getLocalBounds());
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<xtest::DesktopWindow> window;
+};
+
+/** Base of the tests under X that host the built binaries: they skip without an X display. */
+class HostedUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! x.isOpen())
+            GTEST_SKIP() << "no X display: run these tests through CTest, which starts Xvfb "
+                            "(tests/support/x-server.sh), or set DISPLAY";
+        // The pointer stays where an earlier test left it: away from every window.
+        x.movePointerTo ({ 1900, 1060 });
+    }
+
+    xtest::XServer x;
+};
+} // namespace hostx
