@@ -209,6 +209,26 @@ long processOf (::Display* display, ::Window window)
     }
     return pid;
 }
+/** The window manager may have put the program's window into a frame of its own: looks below. */
+XServer::WindowId findViewableWindowUnder (::Display* display, ::Window parentWindow, long processId)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, parentWindow, &root, &parent, &children, &numChildren) == 0)
+        return 0;
+
+    XServer::WindowId found = 0;
+    for (unsigned int i = 0; i < numChildren && found == 0; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        found = processOf (display, children[i]) == processId ? children[i] : findViewableWindowUnder (display, children[i], processId);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
 } // namespace
 
 int XServer::countWindows()
@@ -219,23 +239,7 @@ int XServer::countWindows()
 
 XServer::WindowId XServer::findViewableWindowOf (int processId)
 {
-    auto* display = connection->display;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int numChildren = 0;
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &numChildren) == 0)
-        return 0;
-
-    WindowId found = 0;
-    for (unsigned int i = 0; i < numChildren && found == 0; ++i)
-    {
-        XWindowAttributes attributes {};
-        if (processOf (display, children[i]) == processId && XGetWindowAttributes (display, children[i], &attributes) != 0
-            && attributes.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree (children);
-    return found;
+    return findViewableWindowUnder (connection->display, DefaultRootWindow (connection->display), processId);
 }
 
 juce::Rectangle<int> XServer::screenBoundsOf (WindowId window)
