@@ -31,18 +31,30 @@ protected:
     {
         window.reset();
         audio.reset();
+        HostedUnderXTest::TearDown();
         instance.reset();
     }
 
     /** Opens the editor in a host window and waits until its panels are on the screen. */
     void open (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft = { 40, 40 })
     {
-        window.reset();
-        window = std::make_unique<hostx::HostWindow> (x, plugin, topLeft);
-        ASSERT_NE (window->getEditor(), nullptr);
-        ASSERT_TRUE (window->isShowing());
-        ASSERT_TRUE (xtest::waitUntil ([&] { return showsPanel (panelPoints[2]) || showsDimmedPanel (panelPoints[2]); }))
-            << screenColour (panelPoints[2]);
+        for (int attempt = 1;; ++attempt)
+        {
+            window.reset();
+            window = std::make_unique<hostx::HostWindow> (x, plugin, topLeft);
+            ASSERT_NE (window->getEditor(), nullptr);
+            ASSERT_TRUE (window->isShowing());
+            if (xtest::waitUntil ([&] { return showsPanel (panelPoints[2]) || showsDimmedPanel (panelPoints[2]); }))
+                return;
+
+            // JUCE's LV2 host at times misses the first resize of the plug-in's window and keeps
+            // the window it embeds that in at 1 x 1: only its own black shows, and the plug-in's
+            // window, at its full size, is never seen. A user would close and open it again.
+            const auto hostsBlackOnly = x.pixelOnScreen (window->onScreen (panelPoints[2])) == juce::Colours::black;
+            if (GetParam() != Format::lv2 || ! hostsBlackOnly || attempt == 3)
+                FAIL() << "the editor did not show: " << screenColour (panelPoints[2]) << " after " << attempt << " openings";
+            std::cerr << "the LV2 host kept its embedding window at 1 x 1: opening again\n";
+        }
     }
 
     void open() { open (*instance); }
@@ -154,15 +166,10 @@ TEST_P (HostedEditorUnderX, OpensAtTheDesignSizeOnA2560Screen)
     expectThePanelsAndTheLogo (hostx::takeScreenshot());
 }
 
-namespace
-{
-class ReopenedHostedEditorUnderX : public HostedEditorUnderX {};
-} // namespace
-
 // The host resizes its window: the editor follows, and the scale it stores in the plug-in's state
 // brings the next editor back at that size, also in a new instance given the saved state. Scale
 // 1.2 lies within range on a 2560 x 1440 screen only (the 1920 x 1080 one stops at 1406 x 843).
-TEST_P (ReopenedHostedEditorUnderX, HostResizeIsKeptInTheStateOnA2560Screen)
+TEST_P (HostedEditorUnderX, HostResizeIsKeptInTheStateOnA2560Screen)
 {
     ASSERT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getWidth(), 2560)
         << "runs on the 2560 x 1440 server";
@@ -261,7 +268,7 @@ int openFileDescriptors()
 // parameter and the audio runs. Nothing may pile up: after a warm-up, the X windows and the open
 // files are as many as before, and the resident memory grows by less than one editor's images
 // (its background alone is 938 x 562 x 4 bytes, 2 MB) would make over the cycles.
-TEST_P (ReopenedHostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
+TEST_P (HostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
 {
     std::atomic<bool> stop { false };
     auto parameters = instance->getParameters();
@@ -300,9 +307,3 @@ TEST_P (ReopenedHostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedEditorUnderX, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
 
-// The LV2 editor, opened again in the same process, at times stays black: its window is never
-// painted. Kept here, off, until that is mended.
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, ReopenedHostedEditorUnderX, ::testing::Values (Format::vst3),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
-INSTANTIATE_TEST_SUITE_P (DISABLED_BuiltBinaries, ReopenedHostedEditorUnderX, ::testing::Values (Format::lv2),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });

@@ -100,7 +100,11 @@ juce::Rectangle<int> editorIn (const juce::Image& shot, juce::Rectangle<int> win
 class StandaloneUnderX : public hostx::HostedUnderXTest
 {
 protected:
-    void TearDown() override { home.deleteRecursively(); }
+    void TearDown() override
+    {
+        HostedUnderXTest::TearDown();
+        home.deleteRecursively();
+    }
 
     juce::File home = juce::File::createTempFile ("standalone-home");
 };
