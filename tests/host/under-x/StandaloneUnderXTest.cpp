@@ -119,33 +119,36 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
     xtest::XServer::WindowId window = 0;
     ASSERT_TRUE (xtest::waitUntil ([&] { return (window = x.findViewableWindowOf (app.processId())) != 0; }, 15000))
         << "no window of the app appeared";
-    xtest::waitUntil ([] { return false; }, 1500); // time to paint
     // matchbox maximises the app's window; the editor keeps its aspect in the window's top-left
     // part, below the app's own bar, with the window's own colour beside and below it.
     const auto bounds = x.screenBoundsOf (window);
     EXPECT_EQ (bounds, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
-    const auto shot = hostx::takeScreenshot();
-    ASSERT_TRUE (shot.isValid());
-    const auto editor = editorIn (shot, bounds);
-    ASSERT_FALSE (editor.isEmpty()) << "no editor in the window " << bounds.toString();
-    EXPECT_NEAR ((float) editor.getWidth() / (float) editor.getHeight(), 1250.0f / 750.0f, 0.01f) << editor.toString();
-    EXPECT_GE (editor.getHeight(), 562) << editor.toString();
-
-    const auto scale = (float) editor.getHeight() / 750.0f;
-    const auto inShot = [&] (juce::Point<int> inDesign) {
-        const auto p = editor.getPosition() + (inDesign.toFloat() * scale).roundToInt();
+    juce::Image shot;
+    juce::Rectangle<int> editor;
+    const auto panelPoint = [&] (juce::Point<int> inDesign) {
+        const auto p = editor.getPosition() + (inDesign.toFloat() * ((float) editor.getHeight() / 750.0f)).roundToInt();
         return shot.getPixelAt (p.x, p.y);
     };
+    ASSERT_TRUE (xtest::waitUntil ([&] {
+        shot = hostx::takeScreenshot();
+        editor = shot.isValid() ? editorIn (shot, bounds) : juce::Rectangle<int>();
+        return ! editor.isEmpty() && guitest::near (panelPoint ({ 95, 600 }), EditorLook::panel, 4);
+    }, 15000)) << "no editor in the window " << bounds.toString() << ", found " << editor.toString();
+    EXPECT_NEAR ((float) editor.getWidth() / (float) editor.getHeight(), 1250.0f / 750.0f, 0.01f) << editor.toString();
+    // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
+    // (found to within the few pixels the search can be off by).
+    EXPECT_NEAR (editor.getWidth(), 1406, 6) << editor.toString();
+
     for (auto point : { juce::Point<int> { 340, 90 }, { 145, 255 }, { 95, 600 }, { 380, 525 }, { 1045, 470 } })
-        EXPECT_TRUE (guitest::near (inShot (point), EditorLook::panel, 4))
-            << point.toString() << " shows #" << inShot (point).toDisplayString (false) << " in the editor at " << editor.toString();
+        EXPECT_TRUE (guitest::near (panelPoint (point), EditorLook::panel, 4))
+            << point.toString() << " shows #" << panelPoint (point).toDisplayString (false) << " in the editor at " << editor.toString();
 
     int whiteRows = 0;
     for (int y = 0; y < 100; ++y)
     {
         bool white = false;
         for (int xDesign = EditorLook::companyLogo.getX(); xDesign < EditorLook::companyLogo.getRight(); ++xDesign)
-            white = white || guitest::near (inShot ({ xDesign, y }), juce::Colours::white, 24);
+            white = white || guitest::near (panelPoint ({ xDesign, y }), juce::Colours::white, 24);
         if (! white)
             continue;
         ++whiteRows;
