@@ -304,6 +304,38 @@ TEST_P (HostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
     EXPECT_LT (residentKilobytes() - memory, 8 * 1024) << "kB resident before: " << memory;
 }
 
+namespace
+{
+/** The share of one core this process uses (user and system time) while the message loop runs
+    for two seconds. */
+double cpuShareOverTwoSeconds()
+{
+    const auto cpuMilliseconds = [] {
+        const auto fields = juce::StringArray::fromTokens (
+            juce::File ("/proc/self/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false), true);
+        // After the command's name: the state is the first field, utime the 12th and stime the 13th.
+        return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) * 1000.0 / (double) sysconf (_SC_CLK_TCK);
+    };
+    const auto cpuBefore = cpuMilliseconds();
+    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    xtest::waitUntil ([] { return false; }, 2000);
+    return (cpuMilliseconds() - cpuBefore) / (juce::Time::getMillisecondCounterHiRes() - wallBefore);
+}
+} // namespace
+
+// An open editor that nothing changes (the audio is silent) only keeps its meters current: a
+// control that kept asking to be repainted would take a good part of a core. Here it adds a few
+// per cent to what the audio takes alone.
+TEST_P (HostedEditorUnderX, AnIdleEditorAddsLittleWork)
+{
+    xtest::waitUntil ([] { return false; }, 300);
+    const auto audioAlone = cpuShareOverTwoSeconds();
+    open();
+    xtest::waitUntil ([] { return false; }, 500);
+    const auto withEditor = cpuShareOverTwoSeconds();
+    EXPECT_LT (withEditor - audioAlone, 0.25) << "audio alone " << audioAlone << ", with the editor open " << withEditor;
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedEditorUnderX, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
 
