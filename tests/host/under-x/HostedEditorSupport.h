@@ -84,9 +84,13 @@ public:
         window = std::make_unique<xtest::DesktopWindow> (server, *this, getLocalBounds() + topLeft);
     }
 
-    /** The editor goes first, while its window still exists, as a host closes a plug-in window. */
+    /** The editor goes first, while its window still exists, as a host closes a plug-in window.
+        Before that the messages already posted for it are delivered: JUCE's LV2 host posts one,
+        holding a plain pointer to its embedding component, for each resize of the plug-in's
+        window, and would run it after the component had gone. */
     ~HostWindow() override
     {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor.reset();
         window.reset();
     }
@@ -99,6 +103,12 @@ public:
     {
         const auto scale = (float) getHeight() / 750.0f;
         return getScreenPosition() + (inDesign.toFloat() * scale).roundToInt();
+    }
+
+    juce::Rectangle<int> onScreen (juce::Rectangle<int> inDesign) const
+    {
+        return juce::Rectangle<int>::leftTopRightBottom (onScreen (inDesign.getTopLeft()).x, onScreen (inDesign.getTopLeft()).y,
+                                                         onScreen (inDesign.getBottomRight()).x, onScreen (inDesign.getBottomRight()).y);
     }
 
     void childBoundsChanged (juce::Component* child) override

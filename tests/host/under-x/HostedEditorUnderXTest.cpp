@@ -38,22 +38,27 @@ protected:
     /** Opens the editor in a host window and waits until its panels are on the screen. */
     void open (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft = { 40, 40 })
     {
+        // JUCE's LV2 host at times misses the plug-in's window as it appears in the window the host
+        // embeds it in, which then stays at 1 x 1: only the host's own black shows, while the
+        // plug-in's window has its full size. A user would close and open it again; so does this
+        // host, after a shorter wait, a few times.
+        constexpr int lv2Attempts = 8;
+        const auto lv2 = GetParam() == Format::lv2;
         for (int attempt = 1;; ++attempt)
         {
             window.reset();
             window = std::make_unique<hostx::HostWindow> (x, plugin, topLeft);
             ASSERT_NE (window->getEditor(), nullptr);
             ASSERT_TRUE (window->isShowing());
-            if (xtest::waitUntil ([&] { return showsPanel (panelPoints[2]) || showsDimmedPanel (panelPoints[2]); }))
+            const auto lastAttempt = ! lv2 || attempt == lv2Attempts;
+            if (xtest::waitUntil ([&] { return showsPanel (panelPoints[2]) || showsDimmedPanel (panelPoints[2]); },
+                                  lastAttempt ? 10000 : 2000))
                 return;
 
-            // JUCE's LV2 host at times misses the first resize of the plug-in's window and keeps
-            // the window it embeds that in at 1 x 1: only its own black shows, and the plug-in's
-            // window, at its full size, is never seen. A user would close and open it again.
             const auto hostsBlackOnly = x.pixelOnScreen (window->onScreen (panelPoints[2])) == juce::Colours::black;
-            if (GetParam() != Format::lv2 || ! hostsBlackOnly || attempt == 3)
+            if (lastAttempt || ! hostsBlackOnly)
                 FAIL() << "the editor did not show: " << screenColour (panelPoints[2]) << " after " << attempt << " openings";
-            std::cerr << "the LV2 host kept its embedding window at 1 x 1: opening again\n";
+            std::cerr << "the LV2 host showed only its own black: opening again\n";
         }
     }
 
@@ -125,7 +130,7 @@ protected:
 
 TEST_P (HostedEditorUnderX, ShowsThePanelsAndTheOverlayWhenTheHostTurnsThePowerOff)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     const auto lit = hostx::takeScreenshot();
     ASSERT_TRUE (lit.isValid());
     expectThePanelsAndTheLogo (lit);
@@ -149,7 +154,7 @@ TEST_P (HostedEditorUnderX, ShowsThePanelsAndTheOverlayWhenTheHostTurnsThePowerO
 // (937 x 562), its LV2 host the width (938 x 563).
 TEST_P (HostedEditorUnderX, OpensAtTheDefaultSizeOfTheScreen)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     const auto vst3 = GetParam() == Format::vst3;
     EXPECT_EQ (window->getWidth(), vst3 ? 937 : 938);
     EXPECT_EQ (window->getHeight(), vst3 ? 562 : 563);
@@ -160,7 +165,7 @@ TEST_P (HostedEditorUnderX, OpensAtTheDesignSizeOnA2560Screen)
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE (display, nullptr);
     ASSERT_EQ (display->totalArea.getWidth(), 2560) << "runs on the 2560 x 1440 server";
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     EXPECT_EQ (window->getWidth(), 1250);
     EXPECT_EQ (window->getHeight(), 750);
     expectThePanelsAndTheLogo (hostx::takeScreenshot());
@@ -173,7 +178,7 @@ TEST_P (HostedEditorUnderX, HostResizeIsKeptInTheStateOnA2560Screen)
 {
     ASSERT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getWidth(), 2560)
         << "runs on the 2560 x 1440 server";
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     window->setSize (1500, 900);
     ASSERT_TRUE (xtest::waitUntil ([&] { return window->getEditor()->getHeight() == 900; }));
     EXPECT_EQ (window->getEditor()->getWidth(), 1500);
@@ -183,7 +188,7 @@ TEST_P (HostedEditorUnderX, HostResizeIsKeptInTheStateOnA2560Screen)
     expectThePanelsAndTheLogo (hostx::takeScreenshot());
 
     window.reset();
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     EXPECT_EQ (window->getWidth(), 1500);
     EXPECT_EQ (window->getHeight(), 900);
     window.reset();
@@ -193,7 +198,7 @@ TEST_P (HostedEditorUnderX, HostResizeIsKeptInTheStateOnA2560Screen)
     auto restored = HostedPlugin::load (GetParam(), 48000.0, 256);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
-    open (*restored);
+    ASSERT_NO_FATAL_FAILURE (open (*restored));
     EXPECT_EQ (window->getWidth(), 1500);
     EXPECT_EQ (window->getHeight(), 900);
     window.reset();
@@ -210,44 +215,49 @@ int changedPixels (const juce::Image& before, const juce::Image& after, juce::Re
             changed += guitest::near (before.getPixelAt (x, y), after.getPixelAt (x, y), 24) ? 0 : 1;
     return changed;
 }
+
+/** A screenshot once the area has stopped changing: the last of two in a row that agree there. */
+juce::Image settledScreenshot (juce::Rectangle<int> area)
+{
+    auto shot = hostx::takeScreenshot();
+    xtest::waitUntil ([&] {
+        auto next = hostx::takeScreenshot();
+        const auto settled = changedPixels (shot, next, area) == 0;
+        shot = next;
+        return settled;
+    });
+    return shot;
+}
 } // namespace
 
 // The real pointer over the master's width knob shows its value text in place of its caption; a
 // real click on step 1's power toggle switches "power_1" off for the host, and the column shows it.
 TEST_P (HostedEditorUnderX, RealPointerHoversAKnobAndClicksAStep)
 {
-    open();
-    const auto onScreen = [&] (juce::Rectangle<int> inDesign) {
-        return juce::Rectangle<int>::leftTopRightBottom (window->onScreen (inDesign.getTopLeft()).x, window->onScreen (inDesign.getTopLeft()).y,
-                                                         window->onScreen (inDesign.getBottomRight()).x, window->onScreen (inDesign.getBottomRight()).y);
-    };
-    // The width knob's text strip, the lowest fifth of the knob, and the knob's centre.
-    const juce::Rectangle<int> knobText (886, 176, 62, 15);
+    ASSERT_NO_FATAL_FAILURE (open());
+    // The width knob's text strip (the lowest fifth of the knob) and the knob's centre.
+    const auto knobText = window->onScreen (juce::Rectangle<int> (886, 176, 62, 15));
     const juce::Point<int> knob (917, 140);
 
-    const auto before = hostx::takeScreenshot();
+    const auto caption = settledScreenshot (knobText);
     x.movePointerTo (window->onScreen (knob));
-    xtest::waitUntil ([] { return false; }, 300);
-    const auto hovered = hostx::takeScreenshot();
-    EXPECT_GT (changedPixels (before, hovered, onScreen (knobText)), 20) << "the caption did not change";
-
+    EXPECT_TRUE (xtest::waitUntil ([&] { return changedPixels (caption, hostx::takeScreenshot(), knobText) > 20; }))
+        << "the caption did not give way to the value";
     x.movePointerTo ({ 1900, 1060 });
-    xtest::waitUntil ([] { return false; }, 300);
-    EXPECT_LT (changedPixels (before, hostx::takeScreenshot(), onScreen (knobText)), 5) << "the caption did not come back";
+    EXPECT_TRUE (xtest::waitUntil ([&] { return changedPixels (caption, hostx::takeScreenshot(), knobText) == 0; }))
+        << "the caption did not come back";
 
     auto* stepPower = hostx::parameterNamed (*instance, "Power 1");
     ASSERT_NE (stepPower, nullptr);
     ASSERT_EQ (stepPower->getValue(), 1.0f);
-    // Step 1's column: its toggle is at the column's top centre.
-    const juce::Rectangle<int> column (140, 240, 65, 100);
-    const juce::Point<int> toggle (172, 256);
-    x.movePointerTo (window->onScreen (toggle));
-    xtest::waitUntil ([] { return false; }, 100);
-    const auto beforeClick = hostx::takeScreenshot();
+    // Step 1's column, and its toggle at the column's top centre.
+    const auto column = window->onScreen (juce::Rectangle<int> (140, 240, 65, 100));
+    x.movePointerTo (window->onScreen (juce::Point<int> (172, 256)));
+    const auto beforeClick = settledScreenshot (column);
     x.click();
     EXPECT_TRUE (xtest::waitUntil ([&] { return stepPower->getValue() == 0.0f; })) << stepPower->getValue();
-    xtest::waitUntil ([] { return false; }, 200);
-    EXPECT_GT (changedPixels (beforeClick, hostx::takeScreenshot(), onScreen (column)), 30) << "the column was not redrawn";
+    EXPECT_TRUE (xtest::waitUntil ([&] { return changedPixels (beforeClick, hostx::takeScreenshot(), column) > 30; }))
+        << "the column was not redrawn";
 }
 
 namespace
@@ -288,16 +298,18 @@ TEST_P (HostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
         window.reset();
         xtest::waitUntil ([] { return false; }, 50);
     };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3 && ! HasFatalFailure(); ++i)
         cycle();
     const auto windows = x.countWindows();
     const auto files = openFileDescriptors();
     const auto memory = residentKilobytes();
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20 && ! HasFatalFailure(); ++i)
         cycle();
     stop = true;
     automation.join();
+    if (HasFatalFailure())
+        return;
 
     EXPECT_TRUE (xtest::waitUntil ([&] { return x.countWindows() <= windows; })) << x.countWindows() << " windows, " << windows << " before";
     EXPECT_LE (openFileDescriptors(), files);
@@ -330,7 +342,7 @@ TEST_P (HostedEditorUnderX, AnIdleEditorAddsLittleWork)
 {
     xtest::waitUntil ([] { return false; }, 300);
     const auto audioAlone = cpuShareOverTwoSeconds();
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     xtest::waitUntil ([] { return false; }, 500);
     const auto withEditor = cpuShareOverTwoSeconds();
     EXPECT_LT (withEditor - audioAlone, 0.25) << "audio alone " << audioAlone << ", with the editor open " << withEditor;
