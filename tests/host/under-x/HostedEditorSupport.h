@@ -50,7 +50,8 @@ public:
             {
                 buffer.clear();
                 plugin.processBlock (buffer, midi);
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                // About the pace of a real audio device: 256 samples at 48 kHz last 5.3 ms.
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
         });
     }
