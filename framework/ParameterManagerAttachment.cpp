@@ -6,7 +6,9 @@ ParameterManagerAttachment::ParameterManagerAttachment (quendril::ParameterManag
     : manager (managerToUse), parameterID (id), callback (std::move (callbackToUse)),
       messageThread (std::this_thread::get_id())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // The message thread, or a host's thread that holds the message manager lock: a Linux VST3
+    // host builds the editor on its own thread before that thread becomes JUCE's message thread.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     manager.addParameterListener (parameterID, this);
     lastValue.store (manager.getValue (parameterID), std::memory_order_relaxed);
 }

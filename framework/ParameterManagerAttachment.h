@@ -16,7 +16,8 @@
     Off the message thread it only stores the value and raises a flag, so the audio thread (host
     automation, link updates) pays no lock, allocation or system call for an open editor; a
     posted message would take the message queue's lock and write to its pipe. Message thread
-    only, apart from parameterChanged. Created by the control attachments. */
+    only (or a thread holding the message manager lock while it builds one), apart from
+    parameterChanged. Created by the control attachments. */
 class ParameterManagerAttachment : public quendril::ParameterManager::Listener,
                                    private quendril::MessageThreadPoll::Client
 {

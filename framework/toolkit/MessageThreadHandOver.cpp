@@ -5,7 +5,9 @@ namespace quendril
 MessageThreadHandOver::MessageThreadHandOver (std::function<void()> updateToRun)
     : update (std::move (updateToRun)), messageThread (std::this_thread::get_id())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // The message thread, or a host's thread that holds the message manager lock: a Linux VST3
+    // host builds the editor on its own thread before that thread becomes JUCE's message thread.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 }
 
 MessageThreadHandOver::~MessageThreadHandOver() = default;

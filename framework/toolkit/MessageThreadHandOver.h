@@ -17,7 +17,8 @@ namespace quendril
     Off the message thread it only raises a flag, so the audio thread (host automation, link
     updates) pays no lock, allocation or system call for an open editor; posting a message, as
     juce::AsyncUpdater does, would take the message queue's lock and write to its pipe. Built and
-    destroyed on the message thread; changed() may be called on any thread. */
+    destroyed on the message thread (or a thread holding the message manager lock); changed()
+    may be called on any thread. */
 class MessageThreadHandOver : private MessageThreadPoll::Client
 {
 public:

@@ -26,7 +26,8 @@ int MessageThreadPoll::getNumClients() const noexcept
 
 void MessageThreadPoll::add (Client& client)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // As the hand-overs it serves: the message thread, or a thread holding its lock.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     clients.push_back (&client);
     if (! isTimerRunning())
         startTimer (intervalMs);
@@ -34,7 +35,7 @@ void MessageThreadPoll::add (Client& client)
 
 void MessageThreadPoll::remove (Client& client)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto found = std::find (clients.begin(), clients.end(), &client);
     jassert (found != clients.end());
     if (found == clients.end())

@@ -1,8 +1,10 @@
 #include "framework/ButtonAttachment.h"
 #include "framework/ComboBoxAttachment.h"
 #include "framework/SliderAttachment.h"
+#include "framework/toolkit/MessageThreadHandOver.h"
 #include "tests/gui/AttachmentTestSupport.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -47,6 +49,32 @@ TEST_F (ParameterManagerAttachmentTest, DeliversOnTheMessageThreadAtOnceThereAnd
     ASSERT_TRUE (runLoopUntil ([this] { return calls.size() > 1; }));
     EXPECT_EQ (calls.back().value, 7.0f);
     EXPECT_EQ (calls.back().thread, messageThread);
+}
+
+// A Linux VST3 host builds the editor on its own thread, holding the message manager lock,
+// before that thread becomes JUCE's message thread. Both hand-overs accept that, and still bring
+// later changes to the message thread.
+TEST_F (ParameterManagerAttachmentTest, BuiltOnAHostThreadThatHoldsTheMessageManagerLock)
+{
+    std::unique_ptr<ParameterManagerAttachment> attachment;
+    std::unique_ptr<quendril::MessageThreadHandOver> handOver;
+    int updates = 0;
+    std::atomic<bool> built { false };
+    std::thread hostThread ([&] {
+        const juce::MessageManagerLock lock;
+        attachment = std::make_unique<ParameterManagerAttachment> (registry, "gain", recordCalls());
+        handOver = std::make_unique<quendril::MessageThreadHandOver> ([&] { ++updates; });
+        built = true;
+    });
+    ASSERT_TRUE (runLoopUntil ([&] { return built.load(); }));
+    hostThread.join();
+
+    registry.setValue ("gain", 4.0f);
+    handOver->changed();
+    ASSERT_TRUE (runLoopUntil ([&] { return ! calls.empty() && updates > 0; }));
+    EXPECT_EQ (calls.back().value, 4.0f);
+    EXPECT_EQ (calls.back().thread, messageThread);
+    EXPECT_EQ (updates, 1);
 }
 
 TEST_F (ParameterManagerAttachmentTest, NoCallbackArrivesAfterDestruction)

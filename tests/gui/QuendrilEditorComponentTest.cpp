@@ -12,11 +12,12 @@
 #include "framework/toolkit/SaveWindow.h"
 #include "framework/toolkit/TextToggleButton.h"
 #include "framework/toolkit/WindowCloser.h"
+#include "tests/gui/EditorLook.h"
 #include "tests/gui/PresetInterfaceTestSupport.h"
 
 namespace
 {
-const auto panel = juce::Colour (0xff252627);
+const auto panel = EditorLook::panel;
 
 class EditorComponentTest : public PresetInterfaceTest
 {
@@ -222,23 +223,24 @@ TEST_F (EditorComponentTest, RenderShowsTheHeaderAndTheLogos)
     EXPECT_TRUE (guitest::pixelIs (image, 340, 90, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 75, 115, panel, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 145, 255, panel, 3));
-    EXPECT_TRUE (guitest::pixelIs (image, 210, 255, juce::Colour (0xff31333a), 3)); // a step column
+    EXPECT_TRUE (guitest::pixelIs (image, 210, 255, EditorLook::stepColumn, 3));
     EXPECT_TRUE (guitest::pixelIs (image, 35, 737, panel, 3));
-    EXPECT_TRUE (guitest::pixelIs (image, 250, 521, juce::Colour (0xff1c1d20), 3)); // the distortion's plate
+    EXPECT_TRUE (guitest::pixelIs (image, 250, 521, EditorLook::plate, 3)); // the distortion's
     const auto ground = image.getPixelAt (345, 345);
     EXPECT_LT (ground.getBrightness(), panel.getBrightness()) << ground.toDisplayString (true);
 
-    // The company logo's white lies between y 30 and 68 and nowhere else in the header's right end.
+    // The company logo's white lies in its band and nowhere else in the header's right end.
+    const auto& logo = EditorLook::companyLogo;
     int whiteRows = 0;
     for (int y = 0; y < 100; ++y)
     {
         bool white = false;
-        for (int x = 1062; x < 1179; ++x)
+        for (int x = logo.getX(); x < logo.getRight(); ++x)
             white = white || guitest::near (image.getPixelAt (x, y), juce::Colours::white, 3);
         if (white)
         {
             ++whiteRows;
-            EXPECT_TRUE (y >= 30 && y <= 68) << "white at y " << y;
+            EXPECT_TRUE (y >= EditorLook::logoWhiteTop && y <= EditorLook::logoWhiteBottom) << "white at y " << y;
         }
     }
     EXPECT_GT (whiteRows, 20);

@@ -43,6 +43,20 @@ public:
     /** The colour the server shows at a screen position. */
     juce::Colour pixelOnScreen (juce::Point<int> screenPosition);
 
+    /** Windows of other programs, by their X id. */
+    using WindowId = unsigned long;
+
+    /** Every window on the screen, nested ones included: what a leak of windows would raise. */
+    int countWindows();
+
+    /** The first top-level window that announces the process (_NET_WM_PID) and is mapped; 0 when none. */
+    WindowId findViewableWindowOf (int processId);
+
+    juce::Rectangle<int> screenBoundsOf (WindowId window);
+
+    /** Asks the window's program to close it, as a window's close button does (WM_DELETE_WINDOW). */
+    void askToClose (WindowId window);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;

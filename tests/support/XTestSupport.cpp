@@ -173,3 +173,98 @@ DesktopWindow::~DesktopWindow()
     component.removeFromDesktop();
 }
 } // namespace xtest
+
+namespace xtest
+{
+namespace
+{
+int countWindowsUnder (::Display* display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return 0;
+    int count = (int) numChildren;
+    for (unsigned int i = 0; i < numChildren; ++i)
+        count += countWindowsUnder (display, children[i]);
+    if (children != nullptr)
+        XFree (children);
+    return count;
+}
+
+long processOf (::Display* display, ::Window window)
+{
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        if (format == 32 && items == 1)
+            pid = (long) *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
+}
+/** The window manager may have put the program's window into a frame of its own: looks below. */
+XServer::WindowId findViewableWindowUnder (::Display* display, ::Window parentWindow, long processId)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, parentWindow, &root, &parent, &children, &numChildren) == 0)
+        return 0;
+
+    XServer::WindowId found = 0;
+    for (unsigned int i = 0; i < numChildren && found == 0; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        found = processOf (display, children[i]) == processId ? children[i] : findViewableWindowUnder (display, children[i], processId);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+} // namespace
+
+int XServer::countWindows()
+{
+    auto* display = connection->display;
+    return countWindowsUnder (display, DefaultRootWindow (display));
+}
+
+XServer::WindowId XServer::findViewableWindowOf (int processId)
+{
+    return findViewableWindowUnder (connection->display, DefaultRootWindow (connection->display), processId);
+}
+
+juce::Rectangle<int> XServer::screenBoundsOf (WindowId window)
+{
+    auto* display = connection->display;
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, (::Window) window, &attributes) == 0)
+        return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, (::Window) window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+void XServer::askToClose (WindowId window)
+{
+    auto* display = connection->display;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, (::Window) window, False, NoEventMask, &event);
+    XSync (display, False);
+}
+} // namespace xtest

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "tests/gui/XTestSupport.h"
+#include "tests/host/HostedPlugin.h"
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+/** What a DAW around the built plug-in does under X: it runs the audio, shows the editor in a
+    window of its own and looks at the screen. Message thread only, but for the audio thread. */
+namespace hostx
+{
+/** The hosted parameter a host lists under `name`; null when there is none. */
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+/** The whole screen, as `import -window root` saves it; an invalid image when that fails. */
+inline juce::Image takeScreenshot()
+{
+    const auto file = juce::File::createTempFile (".png");
+    juce::ChildProcess import;
+    if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }, 0)
+        || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0)
+        return {};
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    return image;
+}
+
+/** Processes blocks on a thread of its own, as a host's audio callback does, while it lives. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& instance, int blockSize = 256)
+        : plugin (instance), buffer (2, blockSize)
+    {
+        plugin.prepareToPlay (48000.0, blockSize);
+        thread = std::thread ([this] {
+            juce::MidiBuffer midi;
+            while (! stop)
+            {
+                buffer.clear();
+                plugin.processBlock (buffer, midi);
+                // About the pace of a real audio device: 256 samples at 48 kHz last 5.3 ms.
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+        plugin.releaseResources();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    juce::AudioBuffer<float> buffer;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** The host's window around a hosted editor: a dialog-typed top-level window (which matchbox
+    leaves at its size) that follows the editor's size, and passes its own resizes on to it. */
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow (xtest::XServer& server, juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
+    {
+        editor.reset (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        setSize (editor->getWidth(), editor->getHeight());
+        addAndMakeVisible (*editor);
+        window = std::make_unique<xtest::DesktopWindow> (server, *this, getLocalBounds() + topLeft);
+    }
+
+    /** The editor goes first, while its window still exists, as a host closes a plug-in window.
+        Before that the messages already posted for it are delivered: JUCE's LV2 host posts one,
+        holding a plain pointer to its embedding component, for each resize of the plug-in's
+        window, and would run it after the component had gone. */
+    ~HostWindow() override
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        editor.reset();
+        window.reset();
+    }
+
+    bool isShowing() const { return window != nullptr && window->isShowing(); }
+    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
+
+    /** A point of the editor's design space (1250 x 750) on the screen, at the window's scale. */
+    juce::Point<int> onScreen (juce::Point<int> inDesign) const
+    {
+        const auto scale = (float) getHeight() / 750.0f;
+        return getScreenPosition() + (inDesign.toFloat() * scale).roundToInt();
+    }
+
+    juce::Rectangle<int> onScreen (juce::Rectangle<int> inDesign) const
+    {
+        return juce::Rectangle<int>::leftTopRightBottom (onScreen (inDesign.getTopLeft()).x, onScreen (inDesign.getTopLeft()).y,
+                                                         onScreen (inDesign.getBottomRight()).x, onScreen (inDesign.getBottomRight()).y);
+    }
+
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child == editor.get())
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    void resized() override
+    {
+        if (editor != nullptr)
+            editor->setBounds (getLocalBounds());
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<xtest::DesktopWindow> window;
+};
+
+/** Keeps a copy of what the process (and any child it starts) writes to the standard error
+    stream while it watches. The plug-in's JUCE is a copy of its own, whose assertions never reach
+    the test's logger: they are only written there. */
+class StandardErrorWatch
+{
+public:
+    StandardErrorWatch()
+    {
+        std::fflush (stderr);
+        saved = ::dup (2);
+        copy = std::tmpfile();
+        if (saved >= 0 && copy != nullptr)
+            ::dup2 (::fileno (copy), 2);
+    }
+
+    ~StandardErrorWatch() { finish(); }
+
+    /** Stops watching, passes on what was written, and returns the JUCE assertions in it. */
+    juce::StringArray finish()
+    {
+        juce::StringArray assertions;
+        if (copy == nullptr)
+            return assertions;
+        std::cerr.flush();
+        std::fflush (stderr);
+        ::dup2 (saved, 2);
+        ::close (saved);
+
+        std::rewind (copy);
+        std::string text;
+        char chunk[4096];
+        for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), copy)) > 0;)
+            text.append (chunk, n);
+        std::fclose (copy);
+        copy = nullptr;
+        std::cerr << text;
+
+        for (const auto& line : juce::StringArray::fromLines (juce::String (text)))
+            if (line.startsWith ("JUCE Assertion failure"))
+                assertions.add (line);
+        return assertions;
+    }
+
+private:
+    int saved = -1;
+    std::FILE* copy = nullptr;
+};
+
+/** Base of the tests under X that host the built binaries: they skip without an X display, and
+    fail on a JUCE assertion of the plug-in's as well as of their own. */
+class HostedUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! x.isOpen())
+            GTEST_SKIP() << "no X display: run these tests through CTest, which starts Xvfb "
+                            "(tests/support/x-server.sh), or set DISPLAY";
+        // The pointer stays where an earlier test left it: away from every window.
+        x.movePointerTo ({ 1900, 1060 });
+        standardError = std::make_unique<StandardErrorWatch>();
+    }
+
+    /** Call before the last plug-in instance goes: the plug-in's JUCE shuts down with it, on the
+        host's thread, and JUCE's image cache then reports its running timer. */
+    void TearDown() override
+    {
+        if (standardError == nullptr)
+            return;
+        for (const auto& assertion : standardError->finish())
+            ADD_FAILURE() << assertion;
+        standardError.reset();
+    }
+
+    xtest::XServer x;
+    std::unique_ptr<StandardErrorWatch> standardError;
+};
+} // namespace hostx

@@ -1,0 +1,164 @@
+// The built Standalone app started as a user starts it, with a fresh home, on the X server: its
+// window shows the editor, and closing the window ends it cleanly.
+#include "tests/gui/EditorLook.h"
+#include "tests/host/under-x/HostedEditorSupport.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+/** The app as a child process with HOME and the XDG folders in a fresh folder of its own. */
+class StandaloneProcess
+{
+public:
+    explicit StandaloneProcess (const juce::File& home)
+    {
+        std::vector<std::string> variables;
+        for (auto** v = environ; *v != nullptr; ++v)
+        {
+            const juce::String variable (*v);
+            if (! variable.startsWith ("HOME=") && ! variable.startsWith ("XDG_"))
+                variables.push_back (variable.toStdString());
+        }
+        for (auto [name, folder] : { std::pair { "HOME", "" }, { "XDG_CONFIG_HOME", ".config" }, { "XDG_DATA_HOME", ".local/share" },
+                                     { "XDG_CACHE_HOME", ".cache" } })
+        {
+            home.getChildFile (folder).createDirectory();
+            variables.push_back (std::string (name) + "=" + home.getChildFile (folder).getFullPathName().toStdString());
+        }
+
+        std::vector<char*> environment;
+        for (auto& v : variables)
+            environment.push_back (v.data());
+        environment.push_back (nullptr);
+        std::string program (BRIMBLECAST_STANDALONE);
+        char* arguments[] = { program.data(), nullptr };
+        if (posix_spawn (&pid, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+            pid = 0;
+    }
+
+    ~StandaloneProcess()
+    {
+        if (pid != 0 && ! exited)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+        }
+    }
+
+    bool isStarted() const { return pid != 0; }
+    int processId() const { return (int) pid; }
+
+    /** True once the process has ended within the time; its status is then known. */
+    bool waitForExit (int timeoutMilliseconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+        while (! exited && juce::Time::getMillisecondCounter() < deadline)
+        {
+            exited = waitpid (pid, &status, WNOHANG) == pid;
+            if (! exited)
+                juce::Thread::sleep (20);
+        }
+        return exited;
+    }
+
+    bool exitedNormally() const { return exited && WIFEXITED (status); }
+    int exitCode() const { return WEXITSTATUS (status); }
+    bool wasSignalled() const { return exited && WIFSIGNALED (status); }
+    int signal() const { return WTERMSIG (status); }
+
+private:
+    pid_t pid = 0;
+    int status = 0;
+    bool exited = false;
+};
+
+/** Where the editor lies in a screenshot of the app's window: the part of the window's lower
+    left that is not the window's own colour (taken near its bottom right
+    corner, inside the window's border). */
+juce::Rectangle<int> editorIn (const juce::Image& shot, juce::Rectangle<int> window)
+{
+    const auto ground = shot.getPixelAt (window.getRight() - 8, window.getBottom() - 8);
+    const auto isGround = [&] (int x, int y) { return guitest::near (shot.getPixelAt (x, y), ground, 6); };
+    int bottom = window.getBottom() - 8;
+    while (bottom > window.getY() && isGround (window.getX() + 20, bottom))
+        --bottom;
+    int right = window.getRight() - 8;
+    while (right > window.getX() && isGround (right, bottom - 4))
+        --right;
+    const auto width = right + 1 - window.getX();
+    const auto height = juce::roundToInt ((float) width * 750.0f / 1250.0f);
+    if (width <= 0 || bottom + 1 - height < window.getY())
+        return {};
+    return { window.getX(), bottom + 1 - height, width, height };
+}
+
+class StandaloneUnderX : public hostx::HostedUnderXTest
+{
+protected:
+    void TearDown() override
+    {
+        HostedUnderXTest::TearDown();
+        home.deleteRecursively();
+    }
+
+    juce::File home = juce::File::createTempFile ("standalone-home");
+};
+} // namespace
+
+TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
+{
+    ASSERT_TRUE (home.createDirectory());
+    StandaloneProcess app (home);
+    ASSERT_TRUE (app.isStarted());
+
+    xtest::XServer::WindowId window = 0;
+    ASSERT_TRUE (xtest::waitUntil ([&] { return (window = x.findViewableWindowOf (app.processId())) != 0; }, 15000))
+        << "no window of the app appeared";
+    // matchbox maximises the app's window; the editor keeps its aspect in the window's top-left
+    // part, below the app's own bar, with the window's own colour beside and below it.
+    const auto bounds = x.screenBoundsOf (window);
+    EXPECT_EQ (bounds, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
+    juce::Image shot;
+    juce::Rectangle<int> editor;
+    const auto panelPoint = [&] (juce::Point<int> inDesign) {
+        const auto p = editor.getPosition() + (inDesign.toFloat() * ((float) editor.getHeight() / 750.0f)).roundToInt();
+        return shot.getPixelAt (p.x, p.y);
+    };
+    ASSERT_TRUE (xtest::waitUntil ([&] {
+        shot = hostx::takeScreenshot();
+        editor = shot.isValid() ? editorIn (shot, bounds) : juce::Rectangle<int>();
+        return ! editor.isEmpty() && guitest::near (panelPoint ({ 95, 600 }), EditorLook::panel, 4);
+    }, 15000)) << "no editor in the window " << bounds.toString() << ", found " << editor.toString();
+    EXPECT_NEAR ((float) editor.getWidth() / (float) editor.getHeight(), 1250.0f / 750.0f, 0.01f) << editor.toString();
+    // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
+    // (found to within the few pixels the search can be off by).
+    EXPECT_NEAR (editor.getWidth(), 1406, 6) << editor.toString();
+
+    for (auto point : { juce::Point<int> { 340, 90 }, { 145, 255 }, { 95, 600 }, { 380, 525 }, { 1045, 470 } })
+        EXPECT_TRUE (guitest::near (panelPoint (point), EditorLook::panel, 4))
+            << point.toString() << " shows #" << panelPoint (point).toDisplayString (false) << " in the editor at " << editor.toString();
+
+    int whiteRows = 0;
+    for (int y = 0; y < 100; ++y)
+    {
+        bool white = false;
+        for (int xDesign = EditorLook::companyLogo.getX(); xDesign < EditorLook::companyLogo.getRight(); ++xDesign)
+            white = white || guitest::near (panelPoint ({ xDesign, y }), juce::Colours::white, 24);
+        if (! white)
+            continue;
+        ++whiteRows;
+        EXPECT_TRUE (y >= EditorLook::logoWhiteTop - 2 && y <= EditorLook::logoWhiteBottom + 2) << "white at design row " << y;
+    }
+    EXPECT_GT (whiteRows, 20);
+
+    x.askToClose (window);
+    ASSERT_TRUE (app.waitForExit (10000)) << "the app did not quit when its window was closed";
+    EXPECT_FALSE (app.wasSignalled()) << "ended by signal " << app.signal();
+    EXPECT_TRUE (app.exitedNormally());
+    EXPECT_EQ (app.exitCode(), 0);
+}
