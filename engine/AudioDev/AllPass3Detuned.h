@@ -2,6 +2,7 @@
 // All-pass filter whose delay is swept by its own sine LFO.
 
 #include "AudioDev/DelayBuffer.h"
+#include "AudioDev/SineApprox.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,8 @@ namespace AudioDev::ReverbAlgo
 {
 // The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
 // so a sine that several of them need in the same sample is computed once; a phase that
-// differs in any bit computes afresh, so the result is always exactly std::sin.
+// differs in any bit computes afresh. The polynomial sine is within 5e-16 of std::sin: the
+// sweep moves by far less than a rounding step of its delay.
 struct SweepSine
 {
     double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
@@ -21,7 +23,7 @@ struct SweepSine
         if (newPhase != phase)
         {
             phase = newPhase;
-            value = std::sin (newPhase);
+            value = Osc::sineOfWrappedPhase (newPhase);
         }
         return value;
     }
