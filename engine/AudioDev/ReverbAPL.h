@@ -5,6 +5,7 @@
 #include "AudioDev/ReverbStage.h"
 #include "AudioDev/SmootherGeneric.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,19 @@ public:
         r = 0.5 * sumR;
     }
 
+    // n stereo samples in place: the same as n calls of the one-sample form. While the room size
+    // holds still, each stage runs over a stretch of samples at a time.
+    void process (double* left, double* right, int n)
+    {
+        while (n > 0)
+        {
+            const int done = processRun (left, right, std::min (n, kRunFrames));
+            left += done;
+            right += done;
+            n -= done;
+        }
+    }
+
     // NaN is ignored; a time of 0 or below gives a loop gain of 0 (one pass through each stage).
     void setLength (double seconds) override
     {
@@ -151,6 +165,98 @@ public:
 private:
     static double finiteOrSilence (double x) { return std::isfinite (x) ? x : 0.0; }
 
+    static constexpr int kRunFrames = 128;
+
+    static bool holdsStill (const Smoothing::SmootherGeneric<double>& smoother, double target)
+    {
+        return smoother.current == target && smoother.previous == target;
+    }
+
+    // Returns how many of the n samples it has processed.
+    int processRun (double* left, double* right, int n)
+    {
+        if (prepared && holdsStill (sizeSmoother, roomSize) && holdsStill (sizeFractionSmoother, roomSize / 100.0))
+        {
+            // Settled smoothers make every call after the first change nothing.
+            followSettings();
+            int run = n;
+            for (const auto& stage : stages)
+                run = std::min (run, stage.wholeDelaySamples());
+            if (run > 0 && processStagesOverRun (left, right, run))
+                return run;
+        }
+        for (int i = 0; i < n; ++i)
+            process (left[i], right[i]);
+        return n;
+    }
+
+    // A run no longer than any stage's whole delay: every stage output of the run is known before
+    // any input, so each stage goes through the run on its own. An output that overflows leaves
+    // everything as it was (false), for the one-sample form to restart the tail at that sample.
+    bool processStagesOverRun (double* left, double* right, int n)
+    {
+        constexpr auto positions = (std::size_t) kPositions;
+        std::array<Stage::Damping, 8> damping;
+        for (std::size_t s = 0; s < stages.size(); ++s)
+        {
+            damping[s] = stages[s].getDamping();
+            stages[s].readRun (runOut[s].data(), n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            double sumL = 0.0, sumR = 0.0;
+            for (std::size_t p = 0; p < positions; ++p)
+            {
+                if (tap[p])
+                {
+                    sumL += runOut[p][(std::size_t) i];
+                    sumR += runOut[p + positions][(std::size_t) i];
+                }
+            }
+            if (! std::isfinite (sumL + sumR))
+            {
+                for (std::size_t s = 0; s < stages.size(); ++s)
+                    stages[s].setDamping (damping[s]);
+                return false;
+            }
+            runSumL[(std::size_t) i] = sumL;
+            runSumR[(std::size_t) i] = sumR;
+        }
+
+        const double g = loopGain;
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            const double inL = finiteOrSilence (left[i]);
+            const double inR = finiteOrSilence (right[i]);
+            auto in = [&] (std::size_t position, double dry) { return inject[position] ? dry : 0.0; };
+            const double previousA = i == 0 ? lastA : runOut[3][i - 1];
+            const double previousB = i == 0 ? lastB : runOut[7][i - 1];
+            runIn[0][i] = g * previousB + in (0, inL);
+            runIn[4][i] = g * previousA + in (0, inR);
+            runIn[1][i] = g * runOut[0][i] + in (1, inL);
+            runIn[5][i] = g * runOut[4][i] + in (1, inR);
+            runIn[2][i] = g * runOut[5][i] + in (2, inL);
+            runIn[6][i] = g * runOut[1][i] + in (2, inR);
+            runIn[3][i] = g * runOut[2][i] + in (3, inL);
+            runIn[7][i] = g * runOut[6][i] + in (3, inR);
+        }
+
+        for (auto& sines : runSines)
+            std::fill (sines.begin(), sines.begin() + n, ReverbAlgo::SweepSine {});
+        for (std::size_t s = 0; s < stages.size(); ++s)
+            stages[s].writeRun (runIn[s].data(), n, runSines[s % positions].data());
+
+        lastA = runOut[3][(std::size_t) n - 1];
+        lastB = runOut[7][(std::size_t) n - 1];
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            left[i] = 0.5 * runSumL[i];
+            right[i] = 0.5 * runSumR[i];
+        }
+        return true;
+    }
+
     // The smoothers move every sample only while the size glides; the pow calls and the
     // 24 lengths are recomputed only when what they depend on has moved.
     void followSettings()
@@ -197,6 +303,13 @@ private:
     std::array<bool, kPositions> inject { true, true, true, true };
     std::array<bool, kPositions> tap { true, true, true, true };
     bool prepared = false; // silent until init has sized the buffers
+
+    // A run's stage outputs, stage inputs, output sums and shared sines.
+    using Run = std::array<double, kRunFrames>;
+    std::array<Run, 8> runOut {};
+    std::array<Run, 8> runIn {};
+    Run runSumL {}, runSumR {};
+    std::array<std::array<ReverbAlgo::SweepSine, kRunFrames>, kPositions> runSines {};
 
     // NaN until the first sample, so the first sample computes everything.
     double appliedSize = std::numeric_limits<double>::quiet_NaN();

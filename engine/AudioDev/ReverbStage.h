@@ -69,6 +69,50 @@ public:
         return dampHigh.process (dampLow.process (delayed));
     }
 
+    // Runs of samples: readRun gives the outputs for the next n samples, then writeRun takes their
+    // inputs. Together the same as n calls of process, for a run no longer than the line's whole
+    // delay: every output then comes from samples written before the run.
+    int wholeDelaySamples() const
+    {
+        const int whole = line.writeIndex() - line.readIndex();
+        return whole < 0 ? whole + line.length() : whole;
+    }
+
+    // Reads the line without moving it on; the damping moves on (getDamping and setDamping undo it).
+    void readRun (double* out, int n)
+    {
+        const double* samples = line.data();
+        const int length = line.length();
+        const double fraction = line.fraction();
+        int readPos = line.readIndex();
+        for (int i = 0; i < n; ++i)
+        {
+            const double a = samples[readPos];
+            const double b = samples[readPos == 0 ? length - 1 : readPos - 1];
+            out[i] = dampHigh.process (dampLow.process ((1.0 - fraction) * a + fraction * b));
+            readPos = readPos + 1 == length ? 0 : readPos + 1;
+        }
+    }
+
+    // The run's inputs go through both all-passes in place, then into the line.
+    void writeRun (double* u, int n, ReverbAlgo::SweepSine* sines)
+    {
+        allPass1.process (u, n, sines);
+        allPass2.process (u, n, sines);
+        line.write (u, n);
+    }
+
+    struct Damping
+    {
+        OnePole::Memory high, low;
+    };
+    Damping getDamping() const { return { dampHigh.getMemory(), dampLow.getMemory() }; }
+    void setDamping (const Damping& damping)
+    {
+        dampHigh.setMemory (damping.high);
+        dampLow.setMemory (damping.low);
+    }
+
     void setDampHigh (double hz) { dampHigh.setFrequency (hz); }
     void setDampLow (double hz) { dampLow.setFrequency (hz); }
 
