@@ -68,8 +68,10 @@ public:
         line.write (step (x, y));
     }
 
-    // A run of n samples in place, sines[i] the sine shared at sample i: the same as n calls.
-    void process (double* x, int n, SweepSine* sines)
+    // A run of n samples in place, sines[i] the sine shared at sample i and baseMs[i] its base
+    // delay: the same as n calls, each after setBaseDelayMs (baseMs[i]). The base delay is left
+    // at the last.
+    void process (double* x, int n, SweepSine* sines, const double* baseMs)
     {
         constexpr int chunk = 128;
         std::array<double, chunk> delaysMs;
@@ -77,7 +79,10 @@ public:
         {
             const int count = std::min (chunk, n - start);
             for (int i = 0; i < count; ++i)
+            {
+                baseDelayMs = baseMs[start + i];
                 delaysMs[(std::size_t) i] = nextSweptDelayMs (sines[start + i]);
+            }
             line.sweep (x + start, delaysMs.data(), count, [this] (double& input, double y) { return step (input, y); });
         }
     }

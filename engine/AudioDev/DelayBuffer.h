@@ -89,6 +89,19 @@ public:
             readPos = next (readPos);
     }
 
+    // What read would give after setDelayMs (ms) once `ahead` more samples have been written, for
+    // a delay of more than `ahead` whole samples (all it reads is already there). Changes nothing.
+    double readAhead (double ms, int ahead) const
+    {
+        int index = writePos + ahead;
+        while (index >= bufferLength)
+            index -= bufferLength;
+        return interpolated (samples.data(), readPointFor (ms, index), index, 0.0);
+    }
+
+    // How many whole samples setDelayMs (ms) puts the read behind the write index.
+    int wholeSamplesFor (double ms) const { return wholeAndFraction (ms).whole; }
+
     // n samples of a line whose delay moves every sample, each the same as setDelayMs (delaysMs[i]),
     // read (x[i]) and write (step (x[i], read)), where step may also replace x[i]. The positions
     // stay in registers for the whole run.
@@ -130,7 +143,13 @@ private:
         double fraction;
     };
 
-    ReadPoint readPointFor (double ms, int fromWriteIndex) const
+    struct Split
+    {
+        int whole;
+        double fraction;
+    };
+
+    Split wholeAndFraction (double ms) const
     {
         double delaySamples = ms * 0.001 * rate;
         if (! (delaySamples >= 0.0))
@@ -139,10 +158,16 @@ private:
             delaySamples = double (bufferLength - 1);
 
         const int whole = (int) delaySamples;
-        int index = fromWriteIndex - whole;
+        return { whole, delaySamples - whole };
+    }
+
+    ReadPoint readPointFor (double ms, int fromWriteIndex) const
+    {
+        const Split split = wholeAndFraction (ms);
+        int index = fromWriteIndex - split.whole;
         if (index < 0)
             index += bufferLength;
-        return { index, delaySamples - whole };
+        return { index, split.fraction };
     }
 
     double interpolated (const double* buffer, ReadPoint point, int writeIndex, double atWriteIndex) const

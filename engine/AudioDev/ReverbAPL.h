@@ -165,34 +165,73 @@ public:
 private:
     static double finiteOrSilence (double x) { return std::isfinite (x) ? x : 0.0; }
 
-    static constexpr int kRunFrames = 128;
-
-    static bool holdsStill (const Smoothing::SmootherGeneric<double>& smoother, double target)
-    {
-        return smoother.current == target && smoother.previous == target;
-    }
+    static constexpr int kRunFrames = Stage::kMaxRun;
 
     // Returns how many of the n samples it has processed.
     int processRun (double* left, double* right, int n)
     {
-        if (prepared && holdsStill (sizeSmoother, roomSize) && holdsStill (sizeFractionSmoother, roomSize / 100.0))
+        if (prepared)
         {
-            // Settled smoothers make every call after the first change nothing.
-            followSettings();
-            int run = n;
+            const Settings before = settings();
+            int run = followSettingsOverRun (n);
             for (const auto& stage : stages)
-                run = std::min (run, stage.wholeDelaySamples());
+                run = stage.readableAhead (runScale.data(), run, runScaleSteady);
+            if (run < n)
+            {
+                // Shorter than the settings were followed for: follow them again for this run.
+                restore (before);
+                followSettingsOverRun (run);
+            }
             if (run > 0 && processStagesOverRun (left, right, run))
                 return run;
+            restore (before);
         }
         for (int i = 0; i < n; ++i)
             process (left[i], right[i]);
         return n;
     }
 
+    // What followSettings changes, so a run that cannot go ahead can be undone.
+    struct Settings
+    {
+        Smoothing::SmootherGeneric<double> size, sizeFraction;
+        double appliedSize, appliedSizeFraction, appliedDecayTime, loopGain;
+    };
+    Settings settings() const
+    {
+        return { sizeSmoother, sizeFractionSmoother, appliedSize, appliedSizeFraction, appliedDecayTime, loopGain };
+    }
+    void restore (const Settings& s)
+    {
+        sizeSmoother = s.size;
+        sizeFractionSmoother = s.sizeFraction;
+        appliedSize = s.appliedSize;
+        appliedSizeFraction = s.appliedSizeFraction;
+        appliedDecayTime = s.appliedDecayTime;
+        loopGain = s.loopGain;
+    }
+
+    // followSettings for each of n samples, with the stages' scale noted in runScale instead of
+    // applied and the gain in runGain. Returns n.
+    int followSettingsOverRun (int n)
+    {
+        double scale = stages[0].getScale();
+        runScaleSteady = true;
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            followSettings ([this, &scale] (double newScale) {
+                scale = newScale;
+                runScaleSteady = false;
+            });
+            runScale[i] = scale;
+            runGain[i] = loopGain;
+        }
+        return n;
+    }
+
     // A run no longer than any stage's whole delay: every stage output of the run is known before
     // any input, so each stage goes through the run on its own. An output that overflows leaves
-    // everything as it was (false), for the one-sample form to restart the tail at that sample.
+    // the stages as they were (false), for the one-sample form to restart the tail at that sample.
     bool processStagesOverRun (double* left, double* right, int n)
     {
         constexpr auto positions = (std::size_t) kPositions;
@@ -200,7 +239,7 @@ private:
         for (std::size_t s = 0; s < stages.size(); ++s)
         {
             damping[s] = stages[s].getDamping();
-            stages[s].readRun (runOut[s].data(), n);
+            stages[s].readRun (runOut[s].data(), runScale.data(), n, runScaleSteady);
         }
 
         for (int i = 0; i < n; ++i)
@@ -224,9 +263,9 @@ private:
             runSumR[(std::size_t) i] = sumR;
         }
 
-        const double g = loopGain;
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
         {
+            const double g = runGain[i];
             const double inL = finiteOrSilence (left[i]);
             const double inR = finiteOrSilence (right[i]);
             auto in = [&] (std::size_t position, double dry) { return inject[position] ? dry : 0.0; };
@@ -245,7 +284,7 @@ private:
         for (auto& sines : runSines)
             std::fill (sines.begin(), sines.begin() + n, ReverbAlgo::SweepSine {});
         for (std::size_t s = 0; s < stages.size(); ++s)
-            stages[s].writeRun (runIn[s].data(), n, runSines[s % positions].data());
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSines[s % positions].data());
 
         lastA = runOut[3][(std::size_t) n - 1];
         lastB = runOut[7][(std::size_t) n - 1];
@@ -261,15 +300,22 @@ private:
     // 24 lengths are recomputed only when what they depend on has moved.
     void followSettings()
     {
+        followSettings ([this] (double scale) {
+            for (auto& stage : stages)
+                stage.setScale (scale);
+        });
+    }
+
+    template <typename ApplyScale>
+    void followSettings (ApplyScale applyScale)
+    {
         const double size = sizeSmoother.process (roomSize);
         const double sizeFraction = sizeFractionSmoother.process (roomSize / 100.0);
 
         if (size != appliedSize)
         {
             appliedSize = size;
-            const double scale = 0.2 * std::pow (25.0, size / 100.0);
-            for (auto& stage : stages)
-                stage.setScale (scale);
+            applyScale (0.2 * std::pow (25.0, size / 100.0));
         }
 
         if (sizeFraction != appliedSizeFraction || decayTime != appliedDecayTime)
@@ -304,8 +350,10 @@ private:
     std::array<bool, kPositions> tap { true, true, true, true };
     bool prepared = false; // silent until init has sized the buffers
 
-    // A run's stage outputs, stage inputs, output sums and shared sines.
+    // A run's scales, gains, stage outputs, stage inputs, output sums and shared sines.
     using Run = std::array<double, kRunFrames>;
+    Run runScale {}, runGain {};
+    bool runScaleSteady = true; // no sample of the run changes the stages' scale
     std::array<Run, 8> runOut {};
     std::array<Run, 8> runIn {};
     Run runSumL {}, runSumR {};
