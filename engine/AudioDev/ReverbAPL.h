@@ -281,10 +281,10 @@ private:
             runIn[7][i] = g * runOut[6][i] + in (3, inR);
         }
 
-        for (auto& sines : runSines)
-            std::fill (sines.begin(), sines.begin() + n, ReverbAlgo::SweepSine {});
+        for (auto& sweep : runSweeps)
+            sweep.computed = false;
         for (std::size_t s = 0; s < stages.size(); ++s)
-            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSines[s % positions].data());
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions]);
 
         lastA = runOut[3][(std::size_t) n - 1];
         lastB = runOut[7][(std::size_t) n - 1];
@@ -357,7 +357,7 @@ private:
     std::array<Run, 8> runOut {};
     std::array<Run, 8> runIn {};
     Run runSumL {}, runSumR {};
-    std::array<std::array<ReverbAlgo::SweepSine, kRunFrames>, kPositions> runSines {};
+    std::array<ReverbAlgo::SweepRun, kPositions> runSweeps {};
 
     // NaN until the first sample, so the first sample computes everything.
     double appliedSize = std::numeric_limits<double>::quiet_NaN();

@@ -16,7 +16,7 @@ public:
     static constexpr double kBufferMs = 1000.0;
     static constexpr double kDefaultDampHighHz = 20000.0;
     static constexpr double kDefaultDampLowHz = 20.0;
-    static constexpr int kMaxRun = 128;
+    static constexpr int kMaxRun = ReverbAlgo::SweepRun::kMaxFrames; // the longest run
 
     // Lengths at scale 1 in ms; the LFO offset of both all-passes in turns (fractions of 2pi).
     Stage (double allPass1Ms, double allPass2Ms, double delayLineMs, double lfoOffsetTurns)
@@ -113,21 +113,17 @@ public:
     }
 
     // The run's inputs go through both all-passes in place, then into the line; the stage is left
-    // at the run's last scale.
-    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepSine* sines)
+    // at the run's last scale. The stages at one position of both chains share `sweep`.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep)
     {
         std::array<double, kMaxRun> baseDelaysMs;
-        for (int start = 0; start < n; start += kMaxRun)
+        for (std::size_t allPass = 0; allPass < 2; ++allPass)
         {
-            const int count = std::min (kMaxRun, n - start);
-            for (std::size_t allPass = 0; allPass < 2; ++allPass)
-            {
-                for (int i = 0; i < count; ++i)
-                    baseDelaysMs[(std::size_t) i] = baseMs[allPass] * scales[start + i];
-                (allPass == 0 ? allPass1 : allPass2).process (u + start, count, sines + start, baseDelaysMs.data());
-            }
-            line.write (u + start, count);
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+                baseDelaysMs[i] = baseMs[allPass] * scales[i];
+            (allPass == 0 ? allPass1 : allPass2).process (u, n, sweep, baseDelaysMs.data());
         }
+        line.write (u, n);
         if (n > 0)
             setScale (scales[n - 1]);
     }
