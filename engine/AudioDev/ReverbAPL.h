@@ -237,30 +237,32 @@ private:
         constexpr auto positions = (std::size_t) kPositions;
         std::array<Stage::Damping, 8> damping;
         for (std::size_t s = 0; s < stages.size(); ++s)
-        {
             damping[s] = stages[s].getDamping();
-            stages[s].readRun (runOut[s].data(), runScale.data(), n, runScaleSteady);
-        }
+        for (std::size_t p = 0; p < positions; ++p)
+            Stage::readRun (stages[p], stages[p + positions], runOut[p].data(), runOut[p + positions].data(),
+                            runScale.data(), n, runScaleSteady);
 
-        for (int i = 0; i < n; ++i)
+        const auto frames = (std::size_t) n;
+        std::fill (runSumL.begin(), runSumL.begin() + n, 0.0);
+        std::fill (runSumR.begin(), runSumR.begin() + n, 0.0);
+        for (std::size_t p = 0; p < positions; ++p)
         {
-            double sumL = 0.0, sumR = 0.0;
-            for (std::size_t p = 0; p < positions; ++p)
+            if (! tap[p])
+                continue;
+            for (std::size_t i = 0; i < frames; ++i)
             {
-                if (tap[p])
-                {
-                    sumL += runOut[p][(std::size_t) i];
-                    sumR += runOut[p + positions][(std::size_t) i];
-                }
+                runSumL[i] += runOut[p][i];
+                runSumR[i] += runOut[p + positions][i];
             }
-            if (! std::isfinite (sumL + sumR))
-            {
-                for (std::size_t s = 0; s < stages.size(); ++s)
-                    stages[s].setDamping (damping[s]);
-                return false;
-            }
-            runSumL[(std::size_t) i] = sumL;
-            runSumR[(std::size_t) i] = sumR;
+        }
+        bool finite = true;
+        for (std::size_t i = 0; i < frames; ++i)
+            finite &= std::isfinite (runSumL[i] + runSumR[i]);
+        if (! finite)
+        {
+            for (std::size_t s = 0; s < stages.size(); ++s)
+                stages[s].setDamping (damping[s]);
+            return false;
         }
 
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
