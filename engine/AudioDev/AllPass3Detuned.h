@@ -13,8 +13,8 @@ namespace AudioDev::ReverbAlgo
 {
 // The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
 // so a sine that several of them need in the same sample is computed once; a phase that
-// differs in any bit computes afresh. The polynomial sine is within 5e-16 of std::sin: the
-// sweep moves by far less than a rounding step of its delay.
+// differs in any bit computes afresh. The polynomial sine is within 1e-15 of std::sin, which
+// moves the swept delay by about one rounding step of it.
 struct SweepSine
 {
     double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
