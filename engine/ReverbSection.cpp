@@ -64,7 +64,13 @@ void ReverbSection::process (double* left, double* right, int n) noexcept
         std::copy (dryRight, dryRight + count, wetRight.begin());
         reverb.process (wetLeft.data(), wetRight.data(), count);
 
+        // Each step over the whole run in turn: none depends on a later step's earlier samples.
         for (std::size_t i = 0; i < (std::size_t) count; ++i)
-            finishFrame (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], false);
+            narrow (wetLeft[i], wetRight[i]);
+        for (std::size_t i = 0; i < (std::size_t) count; ++i)
+        {
+            band.process (wetLeft[i], wetRight[i]);
+            wetMix.apply (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], false);
+        }
     }
 }
