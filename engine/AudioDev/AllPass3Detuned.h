@@ -2,7 +2,10 @@
 // All-pass filter whose delay is swept by its own sine LFO.
 
 #include "AudioDev/DelayBuffer.h"
+#include "AudioDev/SineApprox.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -10,7 +13,8 @@ namespace AudioDev::ReverbAlgo
 {
 // The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
 // so a sine that several of them need in the same sample is computed once; a phase that
-// differs in any bit computes afresh, so the result is always exactly std::sin.
+// differs in any bit computes afresh. The polynomial sine is within 1e-15 of std::sin, which
+// moves the swept delay by about one rounding step of it.
 struct SweepSine
 {
     double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
@@ -21,10 +25,21 @@ struct SweepSine
         if (newPhase != phase)
         {
             phase = newPhase;
-            value = std::sin (newPhase);
+            value = Osc::sineOfWrappedPhase (newPhase);
         }
         return value;
     }
+};
+
+// The sines of a run of samples, for all-passes that sweep in step (the same phase, speed and
+// offset): the first to go through the run computes them, the others take them as they are.
+struct SweepRun
+{
+    static constexpr int kMaxFrames = 128;
+
+    std::array<double, kMaxFrames> sines {};
+    bool computed = false;
+    double startPhase = 0.0, increment = 0.0, offset = 0.0, endPhase = 0.0;
 };
 
 // MaxMs is the buffer capacity; the swept delay is held inside it.
@@ -59,15 +74,51 @@ public:
 
     void process (double& x, SweepSine& sine)
     {
-        const double phase = lfoPhase;
-        lfoPhase = wrapped (phase + lfoIncrement);
-        const double sweepPhase = wrapped (phase + lfoPhaseOffset);
-
-        line.setDelayMs (baseDelayMs + depthMs * 0.5 * sine.of (sweepPhase));
+        line.setDelayMs (nextSweptDelayMs (sine));
         const double y = line.read (x);
-        const double v = x - y * gain;
-        line.write (v);
-        x = y + gain * v;
+        line.write (step (x, y, gain));
+    }
+
+    // A run of n samples in place (at most SweepRun::kMaxFrames), baseMs[i] the base delay at
+    // sample i: the same as n calls, each after setBaseDelayMs (baseMs[i]). The base delay is left
+    // at the last.
+    void process (double* x, int n, SweepRun& run, const double* baseMs)
+    {
+        std::array<double, SweepRun::kMaxFrames> delaysMs;
+        const double* sines = run.sines.data();
+        if (run.computed && run.startPhase == lfoPhase && run.increment == lfoIncrement && run.offset == lfoPhaseOffset)
+        {
+            lfoPhase = run.endPhase;
+        }
+        else
+        {
+            // Out of step with the run's sines, it keeps its own in delaysMs until they become delays.
+            const bool records = ! run.computed;
+            double* ownSines = records ? run.sines.data() : delaysMs.data();
+            // The phase in a local: through the member, every sample would wait for the last store.
+            double phase = lfoPhase;
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+            {
+                const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+                phase = wrapped (phase + lfoIncrement);
+                ownSines[i] = Osc::sineOfWrappedPhase (sweepPhase);
+            }
+            if (records)
+            {
+                run.computed = true;
+                run.startPhase = lfoPhase;
+                run.increment = lfoIncrement;
+                run.offset = lfoPhaseOffset;
+                run.endPhase = phase;
+            }
+            sines = ownSines;
+            lfoPhase = phase;
+        }
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+            delaysMs[i] = baseMs[i] + depthMs * 0.5 * sines[i];
+        baseDelayMs = baseMs[n - 1];
+        const double g = gain;
+        line.sweep (x, delaysMs.data(), n, [g] (double& input, double y) { return step (input, y, g); });
     }
 
     void setBaseDelayMs (double ms) { baseDelayMs = ms; }
@@ -102,6 +153,23 @@ private:
     // The increment is kept within one period, so one correction keeps the phase in [0, 2pi),
     // for negative speeds too. A sine of the reduced phase is the same wave.
     void updateLfoIncrement() { lfoIncrement = std::fmod (lfoFrequency / lfoSampleRate * kLfoPeriod, kLfoPeriod); }
+
+    // The LFO moves on; the delay it gives this sample.
+    double nextSweptDelayMs (SweepSine& sine)
+    {
+        const double phase = lfoPhase;
+        lfoPhase = wrapped (phase + lfoIncrement);
+        const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+        return baseDelayMs + depthMs * 0.5 * sine.of (sweepPhase);
+    }
+
+    // The all-pass around the line's read y: x becomes the output; returns what the line stores.
+    static double step (double& x, double y, double g)
+    {
+        const double v = x - y * g;
+        x = y + g * v;
+        return v;
+    }
 
     static double wrapped (double phase)
     {

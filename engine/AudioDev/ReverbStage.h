@@ -5,6 +5,7 @@
 #include "AudioDev/DelayBuffer.h"
 #include "AudioDev/ReverbOnePole.h"
 
+#include <algorithm>
 #include <array>
 
 namespace AudioDev::ReverbAlgo2
@@ -15,6 +16,7 @@ public:
     static constexpr double kBufferMs = 1000.0;
     static constexpr double kDefaultDampHighHz = 20000.0;
     static constexpr double kDefaultDampLowHz = 20.0;
+    static constexpr int kMaxRun = ReverbAlgo::SweepRun::kMaxFrames; // the longest run
 
     // Lengths at scale 1 in ms; the LFO offset of both all-passes in turns (fractions of 2pi).
     Stage (double allPass1Ms, double allPass2Ms, double delayLineMs, double lfoOffsetTurns)
@@ -69,6 +71,73 @@ public:
         return dampHigh.process (dampLow.process (delayed));
     }
 
+    // Runs of samples, scales[i] the scale at sample i: readRun gives the outputs for the next n
+    // samples of two stages, then writeRun takes their inputs. Together the same as n calls of process, each
+    // after setScale (scales[i]), for a run no longer than readableAhead: every output then comes
+    // from samples written before the run. `steady` says every scale is the stage's own.
+    int readableAhead (const double* scales, int n, bool steady) const
+    {
+        if (steady)
+        {
+            int whole = line.writeIndex() - line.readIndex();
+            if (whole < 0)
+                whole += line.length();
+            return std::min (n, whole);
+        }
+        for (int i = 0; i < n; ++i)
+            if (line.wholeSamplesFor (baseMs[2] * scales[i]) <= i)
+                return i;
+        return n;
+    }
+
+    // Reads the lines of two stages without moving them on; the damping moves on (getDamping and
+    // setDamping undo it). The two go in one loop, so the damping's recursions overlap.
+    static void readRun (Stage& first, Stage& second, double* outFirst, double* outSecond, const double* scales, int n, bool steady)
+    {
+        if (! steady)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                outFirst[i] = first.damped (first.line.readAhead (first.baseMs[2] * scales[i], i));
+                outSecond[i] = second.damped (second.line.readAhead (second.baseMs[2] * scales[i], i));
+            }
+            return;
+        }
+        LineReader readFirst (first.line), readSecond (second.line);
+        for (int i = 0; i < n; ++i)
+        {
+            outFirst[i] = first.damped (readFirst.next());
+            outSecond[i] = second.damped (readSecond.next());
+        }
+    }
+
+    // The run's inputs go through both all-passes in place, then into the line; the stage is left
+    // at the run's last scale. The stages at one position of both chains share `sweep`.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep)
+    {
+        std::array<double, kMaxRun> baseDelaysMs;
+        for (std::size_t allPass = 0; allPass < 2; ++allPass)
+        {
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+                baseDelaysMs[i] = baseMs[allPass] * scales[i];
+            (allPass == 0 ? allPass1 : allPass2).process (u, n, sweep, baseDelaysMs.data());
+        }
+        line.write (u, n);
+        if (n > 0)
+            setScale (scales[n - 1]);
+    }
+
+    struct Damping
+    {
+        OnePole::Memory high, low;
+    };
+    Damping getDamping() const { return { dampHigh.getMemory(), dampLow.getMemory() }; }
+    void setDamping (const Damping& damping)
+    {
+        dampHigh.setMemory (damping.high);
+        dampLow.setMemory (damping.low);
+    }
+
     void setDampHigh (double hz) { dampHigh.setFrequency (hz); }
     void setDampLow (double hz) { dampLow.setFrequency (hz); }
 
@@ -90,6 +159,30 @@ public:
     const Delay::DelayBuffer& getLine() const { return line; }
 
 private:
+    double damped (double delayed) { return dampHigh.process (dampLow.process (delayed)); }
+
+    // The line's reads sample after sample at its delay, as if it were written in between.
+    struct LineReader
+    {
+        explicit LineReader (const Delay::DelayBuffer& line)
+            : samples (line.data()), length (line.length()), fraction (line.fraction()), readPos (line.readIndex())
+        {
+        }
+
+        double next()
+        {
+            const double a = samples[readPos];
+            const double b = samples[readPos == 0 ? length - 1 : readPos - 1];
+            readPos = readPos + 1 == length ? 0 : readPos + 1;
+            return (1.0 - fraction) * a + fraction * b;
+        }
+
+        const double* samples;
+        int length;
+        double fraction;
+        int readPos;
+    };
+
     ReverbAlgo::AllPass3Detuned<1000> allPass1;
     ReverbAlgo::AllPass3Detuned<1000> allPass2;
     Delay::DelayBuffer line;
