@@ -1,6 +1,7 @@
 #include "engine/Distortion.h"
 
 #include "AudioDev/Decibels.h"
+#include "AudioDev/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,10 @@ constexpr double maxDriveDb = 48.0;
 constexpr double modeTiltDb = -24.0;
 constexpr double mutedBandGain = 1.0e-5; // -100 dB: the band fades without a jump to silence
 constexpr double levelFloorDb = -100.0;
+constexpr double levelFloorMagnitude = 1.0e-5;
 // Below this magnitude the level reads the floor for certain (-120 dB), so no logarithm is needed.
 constexpr double belowFloorMagnitude = 1.0e-6;
+constexpr double nepersPerDb = 0.11512925464970229; // ln (10) / 20
 constexpr double shelfGainTolerance = 2.220446049250313e-16;
 
 constexpr double lowShelfHz = 500.0;
@@ -38,8 +41,23 @@ double levelDb (double u)
     const double magnitude = std::abs (u);
     if (magnitude < belowFloorMagnitude)
         return levelFloorDb;
-    return std::max (20.0 * std::log10 (magnitude), levelFloorDb);
+    return std::max (AudioDev::FastMath::decibels (magnitude), levelFloorDb);
 }
+
+// The reduction the tanh curve would apply to y, in dB; a level at the floor on both sides is none.
+double curveReductionDb (double y)
+{
+    const double magnitude = std::abs (y);
+    if (magnitude < belowFloorMagnitude)
+        return 0.0;
+    const double curved = AudioDev::FastMath::tanh (magnitude);
+    // Neither level at the floor (|tanh| <= |y|): their difference is one logarithm of the ratio.
+    if (curved >= levelFloorMagnitude)
+        return AudioDev::FastMath::decibels (magnitude / curved);
+    return levelDb (magnitude) - levelDb (curved);
+}
+
+double amplitudeForDb (double db) { return AudioDev::FastMath::exp (db * nepersPerDb); }
 
 void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
 {
@@ -216,7 +234,7 @@ double Distortion::compensate (double y, double reductionDb, int c)
     auto& follower = levelCompensation[c];
     follower.releaseCoefficient = y >= 0.0 ? compensationRelease : 1.0;
     const double comp = follower.process (reductionDb);
-    const double g = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? AudioDev::Metering::amplitudeForDecibels (-comp) : 0.0);
+    const double g = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? amplitudeForDb (-comp) : 0.0);
 
     double out = y * g;
     highShelfPost[c].process (out);
@@ -245,10 +263,9 @@ void Distortion::processWet (const float* in, float* out, Span span)
         v[c] = shapeInput ((double) in[c] * drive, c);
     }
 
-    // The reduction the tanh curve would apply, in dB; a level at the floor on both sides is none.
     ChannelValues reductionDb {};
     for (int c = span.first; c < span.end; ++c)
-        reductionDb[c] = std::abs (v[c]) < belowFloorMagnitude ? 0.0 : levelDb (v[c]) - levelDb (std::tanh (v[c]));
+        reductionDb[c] = curveReductionDb (v[c]);
 
     for (int c = span.first; c < span.end; ++c)
         v[c] = compensate (v[c], reductionDb[c], c) * outputGain[c].next();

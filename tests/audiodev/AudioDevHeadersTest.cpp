@@ -10,6 +10,7 @@
 #include "AudioDev/DelayBuffer.h"
 #include "AudioDev/DelaySynced.h"
 #include "AudioDev/DelaySyncedStereoDampened.h"
+#include "AudioDev/FastMath.h"
 #include "AudioDev/FilterCascadedRBJStereo.h"
 #include "AudioDev/FilterLWRStaticStereo.h"
 #include "AudioDev/FilterRBJ.h"
