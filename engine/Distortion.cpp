@@ -208,12 +208,17 @@ float Distortion::preProcessSample (float sample, int)
     return std::isfinite (sample) ? sample : 0.0f;
 }
 
-void Distortion::updateShelves (int c, double lowTilt, double highTilt)
+void Distortion::tiltPreShelves (int c, double lowTilt, double highTilt)
 {
     // Both channels follow the same tilt, so the right channel takes the left one's fresh design.
     const bool right = c > 0;
     setShelfGain (lowShelfPre[c], lowTilt, right ? &lowShelfPre[0] : nullptr);
     setShelfGain (highShelfPre[c], highTilt, right ? &highShelfPre[0] : nullptr);
+}
+
+void Distortion::tiltPostShelves (int c, double lowTilt, double highTilt)
+{
+    const bool right = c > 0;
     setShelfGain (lowShelfPost[c], -lowTilt, right ? &lowShelfPost[0] : nullptr);
     setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
 }
@@ -228,18 +233,19 @@ double Distortion::shapeInput (double v, int c)
     return v;
 }
 
-double Distortion::compensate (double y, double reductionDb, int c)
+double Distortion::followReduction (double y, double reductionDb, int c)
 {
     // Negative half-waves follow the curve exactly; positive ones recover over 1 ms.
     auto& follower = levelCompensation[c];
     follower.releaseCoefficient = y >= 0.0 ? compensationRelease : 1.0;
-    const double comp = follower.process (reductionDb);
-    const double g = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? amplitudeForDb (-comp) : 0.0);
+    return follower.process (reductionDb);
+}
 
-    double out = y * g;
-    highShelfPost[c].process (out);
-    lowShelfPost[c].process (out);
-    return out;
+double Distortion::restoreTilt (double y, int c)
+{
+    highShelfPost[c].process (y);
+    lowShelfPost[c].process (y);
+    return y;
 }
 
 template <typename Span>
@@ -253,48 +259,77 @@ void Distortion::splitBands (VariableSplitter<2>& splitter, const ChannelValues&
 }
 
 template <typename Span>
-void Distortion::processWet (const float* in, float* out, Span span)
+void Distortion::processWet (float* const* io, int n, Span span)
 {
-    ChannelValues v {};
+    // Stage by stage over the frames: the curve's arithmetic carries no memory from one sample
+    // to the next, so its long chains of steps overlap across samples. Each stage keeps its
+    // order of operations, so a frame's result does not depend on how many frames run together.
+    double v[numChannels][maxFrames];
+    double level[numChannels][maxFrames];
+    double lowTilt[numChannels][maxFrames], highTilt[numChannels][maxFrames]; // for each frame's post shelves
+    for (int i = 0; i < n; ++i)
+        for (int c = span.first; c < span.end; ++c)
+        {
+            const double drive = driveGain[c].next();
+            lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
+            highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
+            tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
+            v[c][i] = shapeInput ((double) io[c][i] * drive, c);
+        }
+
     for (int c = span.first; c < span.end; ++c)
+        for (int i = 0; i < n; ++i)
+            level[c][i] = curveReductionDb (v[c][i]);
+
+    for (int i = 0; i < n; ++i)
+        for (int c = span.first; c < span.end; ++c)
+            level[c][i] = followReduction (v[c][i], level[c][i], c);
+
+    for (int c = span.first; c < span.end; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const double comp = level[c][i];
+            level[c][i] = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? amplitudeForDb (-comp) : 0.0);
+        }
+
+    for (int i = 0; i < n; ++i)
     {
-        const double drive = driveGain[c].next();
-        updateShelves (c, lowTiltSmoother[c].process (lowTiltDb), highTiltSmoother[c].process (highTiltDb));
-        v[c] = shapeInput ((double) in[c] * drive, c);
-    }
+        ChannelValues compensated {};
+        for (int c = span.first; c < span.end; ++c)
+        {
+            tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
+            compensated[c] = restoreTilt (v[c][i] * level[c][i], c) * outputGain[c].next();
+        }
 
-    ChannelValues reductionDb {};
-    for (int c = span.first; c < span.end; ++c)
-        reductionDb[c] = curveReductionDb (v[c]);
-
-    for (int c = span.first; c < span.end; ++c)
-        v[c] = compensate (v[c], reductionDb[c], c) * outputGain[c].next();
-
-    ChannelBands bands {};
-    splitBands (wetSplitter, v, bands, span);
-    for (int c = span.first; c < span.end; ++c)
-    {
-        double sum = 0.0;
-        for (int k = 0; k < numBands; ++k)
-            sum += bands[c][k] * bandGain[c][k].next();
-        out[c] = (float) sum;
+        ChannelBands bands {};
+        splitBands (wetSplitter, compensated, bands, span);
+        for (int c = span.first; c < span.end; ++c)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < numBands; ++k)
+                sum += bands[c][k] * bandGain[c][k].next();
+            io[c][i] = (float) sum;
+        }
     }
 }
 
 template <typename Span>
-void Distortion::processDry (const float* in, float* out, Span span)
+void Distortion::processDry (float* const* io, int n, Span span)
 {
-    ChannelValues x {};
-    for (int c = span.first; c < span.end; ++c)
-        x[c] = (double) in[c];
-
-    ChannelBands bands {};
-    splitBands (drySplitter, x, bands, span);
-    for (int c = span.first; c < span.end; ++c)
+    for (int i = 0; i < n; ++i)
     {
-        const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
-        const float r = powerRamp[c].getNextValue();
-        out[c] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * in[c]));
+        ChannelValues x {};
+        for (int c = span.first; c < span.end; ++c)
+            x[c] = (double) io[c][i];
+
+        ChannelBands bands {};
+        splitBands (drySplitter, x, bands, span);
+        for (int c = span.first; c < span.end; ++c)
+        {
+            const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
+            const float r = powerRamp[c].getNextValue();
+            io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
+        }
     }
 }
 
@@ -303,20 +338,21 @@ float Distortion::runOneChannel (Path path, float x, int c)
 {
     if (c < 0 || c >= numChannels)
         return x;
-    float in[numChannels] {}, out[numChannels] {};
-    in[c] = x;
-    (this->*path) (in, out, OneChannel { c, c + 1 });
-    return out[c];
+    float frame[numChannels] {};
+    frame[c] = x;
+    float* const io[numChannels] { &frame[0], &frame[1] };
+    (this->*path) (io, 1, OneChannel { c, c + 1 });
+    return frame[c];
 }
 
 template <typename Path>
-void Distortion::runBothChannels (Path path, float& left, float& right)
+void Distortion::runBothChannels (Path path, float* left, float* right, int n)
 {
-    const float in[numChannels] { left, right };
-    float out[numChannels] {};
-    (this->*path) (in, out, BothChannels {});
-    left = out[0];
-    right = out[1];
+    for (int start = 0; start < n; start += maxFrames)
+    {
+        float* const io[numChannels] { left + start, right + start };
+        (this->*path) (io, std::min (maxFrames, n - start), BothChannels {});
+    }
 }
 
 float Distortion::processSample (float x, int c) { return runOneChannel (&Distortion::processWet<OneChannel>, x, c); }
@@ -325,10 +361,20 @@ float Distortion::processSampleDry (float x, int c) { return runOneChannel (&Dis
 
 void Distortion::processSampleStereo (float& left, float& right)
 {
-    runBothChannels (&Distortion::processWet<BothChannels>, left, right);
+    runBothChannels (&Distortion::processWet<BothChannels>, &left, &right, 1);
 }
 
 void Distortion::processSampleDryStereo (float& left, float& right)
 {
-    runBothChannels (&Distortion::processDry<BothChannels>, left, right);
+    runBothChannels (&Distortion::processDry<BothChannels>, &left, &right, 1);
+}
+
+void Distortion::processBlockStereo (float* left, float* right, int n)
+{
+    runBothChannels (&Distortion::processWet<BothChannels>, left, right, n);
+}
+
+void Distortion::processBlockDryStereo (float* left, float* right, int n)
+{
+    runBothChannels (&Distortion::processDry<BothChannels>, left, right, n);
 }

@@ -94,8 +94,9 @@ inline double pow10 (double x) { return exp (x * 2.302585092994046); }
 // Hyperbolic tangent of any x, infinities included (NaN gives 1 with x's sign).
 inline double tanh (double x)
 {
-    // Beyond 20 the tanh rounds to 1 in double precision.
-    const double u = std::fmin (std::fabs (x), 20.0);
+    // Beyond 20 the tanh rounds to 1 in double precision (so does NaN, here).
+    const double magnitude = std::fabs (x);
+    const double u = magnitude < 20.0 ? magnitude : 20.0;
     const double e = expm1 (2.0 * u);
     return std::copysign (e / (e + 2.0), x);
 }
