@@ -28,6 +28,7 @@
 #include "AudioDev/SmootherGeneric.h"
 #include "AudioDev/Smoothing.h"
 #include "AudioDev/SmoothingTime.h"
+#include "AudioDev/TwoLanes.h"
 #include "AudioDev/VariableSplitter.h"
 #include "AudioDev/Vibrato.h"
 
