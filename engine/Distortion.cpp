@@ -57,7 +57,40 @@ double curveReductionDb (double y)
     return levelDb (magnitude) - levelDb (curved);
 }
 
-double amplitudeForDb (double db) { return AudioDev::FastMath::exp (db * nepersPerDb); }
+// Two samples at once; exactly the single results.
+AudioDev::TwoLanes curveReductionDb (AudioDev::TwoLanes y)
+{
+    const auto magnitude = y.magnitude();
+    const auto curved = AudioDev::FastMath::tanh (magnitude);
+    if (curved.bothAtLeast (levelFloorMagnitude))
+        return AudioDev::FastMath::decibels (magnitude / curved);
+    return AudioDev::TwoLanes::of (curveReductionDb (y.left()), curveReductionDb (y.right()));
+}
+
+// The gain that takes back a compensation in dB: none at 0, silence from the floor on.
+double compensationGain (double comp)
+{
+    return comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? AudioDev::FastMath::exp (-comp * nepersPerDb) : 0.0);
+}
+
+AudioDev::TwoLanes compensationGain (AudioDev::TwoLanes comp)
+{
+    if (comp.noneEqual (0.0) && comp.bothBelow (-levelFloorDb))
+        return AudioDev::FastMath::exp (-comp * nepersPerDb);
+    return AudioDev::TwoLanes::of (compensationGain (comp.left()), compensationGain (comp.right()));
+}
+
+/** Applies `f` to the first n values of `values`, in place, two at a time (the array is 16-byte
+    aligned and holds an even count). */
+template <typename F>
+void inPairs (double* values, int n, F f)
+{
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+        f (AudioDev::TwoLanes::load (values + i)).store (values + i);
+    if (i < n)
+        values[i] = f (values[i]);
+}
 
 void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
 {
@@ -265,7 +298,7 @@ void Distortion::processWet (float* const* io, int n, Span span)
     // to the next, so its long chains of steps overlap across samples. Each stage keeps its
     // order of operations, so a frame's result does not depend on how many frames run together.
     double v[numChannels][maxFrames];
-    double level[numChannels][maxFrames];
+    alignas (16) double level[numChannels][maxFrames];
     double lowTilt[numChannels][maxFrames], highTilt[numChannels][maxFrames]; // for each frame's post shelves
     for (int i = 0; i < n; ++i)
         for (int c = span.first; c < span.end; ++c)
@@ -278,19 +311,17 @@ void Distortion::processWet (float* const* io, int n, Span span)
         }
 
     for (int c = span.first; c < span.end; ++c)
-        for (int i = 0; i < n; ++i)
-            level[c][i] = curveReductionDb (v[c][i]);
+    {
+        std::copy (v[c], v[c] + n, level[c]);
+        inPairs (level[c], n, [] (auto y) { return curveReductionDb (y); });
+    }
 
     for (int i = 0; i < n; ++i)
         for (int c = span.first; c < span.end; ++c)
             level[c][i] = followReduction (v[c][i], level[c][i], c);
 
     for (int c = span.first; c < span.end; ++c)
-        for (int i = 0; i < n; ++i)
-        {
-            const double comp = level[c][i];
-            level[c][i] = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? amplitudeForDb (-comp) : 0.0);
-        }
+        inPairs (level[c], n, [] (auto comp) { return compensationGain (comp); });
 
     for (int i = 0; i < n; ++i)
     {

@@ -26,7 +26,24 @@ struct TwoLanes
     friend TwoLanes operator+ (TwoLanes a, TwoLanes b) { return { _mm_add_pd (a.v, b.v) }; }
     friend TwoLanes operator- (TwoLanes a, TwoLanes b) { return { _mm_sub_pd (a.v, b.v) }; }
     friend TwoLanes operator* (TwoLanes a, TwoLanes b) { return { _mm_mul_pd (a.v, b.v) }; }
+    friend TwoLanes operator/ (TwoLanes a, TwoLanes b) { return { _mm_div_pd (a.v, b.v) }; }
     TwoLanes operator-() const { return { _mm_xor_pd (v, _mm_set1_pd (-0.0)) }; }
+
+    static TwoLanes all (double x) { return { _mm_set1_pd (x) }; }
+    TwoLanes magnitude() const { return { _mm_andnot_pd (_mm_set1_pd (-0.0), v) }; }
+    // Each lane's value below the limit, else the limit (as x < limit ? x : limit).
+    TwoLanes below (double limit) const { return { _mm_min_pd (v, _mm_set1_pd (limit)) }; }
+    // Each lane's value above the limit, else the limit (as x > limit ? x : limit).
+    TwoLanes above (double limit) const { return { _mm_max_pd (v, _mm_set1_pd (limit)) }; }
+    // Each lane's magnitude with the sign of that lane of `sign`.
+    TwoLanes withSignOf (TwoLanes sign) const
+    {
+        const __m128d signBit = _mm_set1_pd (-0.0);
+        return { _mm_or_pd (_mm_andnot_pd (signBit, v), _mm_and_pd (signBit, sign.v)) };
+    }
+    bool bothAtLeast (double x) const { return _mm_movemask_pd (_mm_cmpge_pd (v, _mm_set1_pd (x))) == 3; }
+    bool bothBelow (double x) const { return _mm_movemask_pd (_mm_cmplt_pd (v, _mm_set1_pd (x))) == 3; }
+    bool noneEqual (double x) const { return _mm_movemask_pd (_mm_cmpeq_pd (v, _mm_set1_pd (x))) == 0; }
 
     bool bothFinite() const
     {
@@ -58,7 +75,17 @@ struct TwoLanes
     friend TwoLanes operator+ (TwoLanes a, TwoLanes b) { return { a.l + b.l, a.r + b.r }; }
     friend TwoLanes operator- (TwoLanes a, TwoLanes b) { return { a.l - b.l, a.r - b.r }; }
     friend TwoLanes operator* (TwoLanes a, TwoLanes b) { return { a.l * b.l, a.r * b.r }; }
+    friend TwoLanes operator/ (TwoLanes a, TwoLanes b) { return { a.l / b.l, a.r / b.r }; }
     TwoLanes operator-() const { return { -l, -r }; }
+
+    static TwoLanes all (double x) { return { x, x }; }
+    TwoLanes magnitude() const { return { std::fabs (l), std::fabs (r) }; }
+    TwoLanes below (double limit) const { return { l < limit ? l : limit, r < limit ? r : limit }; }
+    TwoLanes above (double limit) const { return { l > limit ? l : limit, r > limit ? r : limit }; }
+    TwoLanes withSignOf (TwoLanes sign) const { return { std::copysign (l, sign.l), std::copysign (r, sign.r) }; }
+    bool bothAtLeast (double x) const { return l >= x && r >= x; }
+    bool bothBelow (double x) const { return l < x && r < x; }
+    bool noneEqual (double x) const { return l != x && r != x; }
 
     bool bothFinite() const { return std::isfinite (l) && std::isfinite (r); }
 
@@ -72,4 +99,11 @@ private:
     }
 #endif
 };
+// A double works with both lanes alike.
+inline TwoLanes operator+ (double a, TwoLanes b) { return TwoLanes::all (a) + b; }
+inline TwoLanes operator+ (TwoLanes a, double b) { return a + TwoLanes::all (b); }
+inline TwoLanes operator- (double a, TwoLanes b) { return TwoLanes::all (a) - b; }
+inline TwoLanes operator- (TwoLanes a, double b) { return a - TwoLanes::all (b); }
+inline TwoLanes operator* (double a, TwoLanes b) { return TwoLanes::all (a) * b; }
+inline TwoLanes operator* (TwoLanes a, double b) { return a * TwoLanes::all (b); }
 } // namespace AudioDev

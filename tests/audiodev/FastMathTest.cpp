@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -76,4 +77,22 @@ TEST (FastMath, EdgesGiveExactOrHeldResults)
     EXPECT_EQ (FastMath::exp (-1e6), FastMath::exp (-708.0));
     EXPECT_TRUE (std::isfinite (FastMath::exp (1e6)));
     EXPECT_GT (FastMath::exp (-1e6), 0.0);
+}
+
+TEST (FastMath, TwoLanesGiveEachLaneItsSingleResult)
+{
+    using AudioDev::TwoLanes;
+    const auto same = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = std::ldexp (1.0 + (i % 997) / 997.0, i % 61 - 40) * (i % 3 == 0 ? -1.0 : 1.0);
+        const double y = -0.37 * x + (i % 5) * 1e-3;
+        const TwoLanes lanes = TwoLanes::of (x, y);
+        const TwoLanes e = FastMath::exp (lanes), t = FastMath::tanh (lanes);
+        const TwoLanes l = FastMath::decibels (lanes.magnitude());
+        ASSERT_TRUE (same (e.left(), FastMath::exp (x)) && same (e.right(), FastMath::exp (y))) << x << " " << y;
+        ASSERT_TRUE (same (t.left(), FastMath::tanh (x)) && same (t.right(), FastMath::tanh (y))) << x << " " << y;
+        ASSERT_TRUE (same (l.left(), FastMath::decibels (std::fabs (x))) && same (l.right(), FastMath::decibels (std::fabs (y))))
+            << x << " " << y;
+    }
 }
