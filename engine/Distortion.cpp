@@ -300,13 +300,36 @@ void Distortion::processWet (float* const* io, int n, Span span)
     double v[numChannels][maxFrames];
     alignas (16) double level[numChannels][maxFrames];
     double lowTilt[numChannels][maxFrames], highTilt[numChannels][maxFrames]; // for each frame's post shelves
+
+    // Targets change only between calls, so a smoother settled on its target stays there for
+    // all n frames: its value is the target, with no step to take, and tilts at rest need their
+    // shelves set only once.
+    bool driveSettled[numChannels] {}, tiltSettled[numChannels] {}, outputSettled[numChannels] {};
+    bool bandSettled[numChannels][numBands] {};
+    for (int c = span.first; c < span.end; ++c)
+    {
+        driveSettled[c] = driveGain[c].settled();
+        outputSettled[c] = outputGain[c].settled();
+        for (int k = 0; k < numBands; ++k)
+            bandSettled[c][k] = bandGain[c][k].settled();
+        tiltSettled[c] = lowTiltSmoother[c].isSettledOn (lowTiltDb) && highTiltSmoother[c].isSettledOn (highTiltDb);
+        if (tiltSettled[c])
+        {
+            tiltPreShelves (c, lowTiltDb, highTiltDb);
+            tiltPostShelves (c, lowTiltDb, highTiltDb);
+        }
+    }
+
     for (int i = 0; i < n; ++i)
         for (int c = span.first; c < span.end; ++c)
         {
-            const double drive = driveGain[c].next();
-            lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
-            highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
-            tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
+            const double drive = driveSettled[c] ? driveGain[c].target : driveGain[c].next();
+            if (! tiltSettled[c])
+            {
+                lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
+                highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
+                tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
+            }
             v[c][i] = shapeInput ((double) io[c][i] * drive, c);
         }
 
@@ -328,8 +351,10 @@ void Distortion::processWet (float* const* io, int n, Span span)
         ChannelValues compensated {};
         for (int c = span.first; c < span.end; ++c)
         {
-            tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
-            compensated[c] = restoreTilt (v[c][i] * level[c][i], c) * outputGain[c].next();
+            if (! tiltSettled[c])
+                tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
+            const double output = outputSettled[c] ? outputGain[c].target : outputGain[c].next();
+            compensated[c] = restoreTilt (v[c][i] * level[c][i], c) * output;
         }
 
         ChannelBands bands {};
@@ -338,7 +363,7 @@ void Distortion::processWet (float* const* io, int n, Span span)
         {
             double sum = 0.0;
             for (int k = 0; k < numBands; ++k)
-                sum += bands[c][k] * bandGain[c][k].next();
+                sum += bands[c][k] * (bandSettled[c][k] ? bandGain[c][k].target : bandGain[c][k].next());
             io[c][i] = (float) sum;
         }
     }
@@ -358,7 +383,7 @@ void Distortion::processDry (float* const* io, int n, Span span)
         for (int c = span.first; c < span.end; ++c)
         {
             const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
-            const float r = powerRamp[c].getNextValue();
+            const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
             io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
         }
     }

@@ -63,6 +63,8 @@ private:
         Smoother smoother { 20.0, 1.0 };
 
         double next() { return smoother.process (target); }
+        /** The next step would return the target and change nothing. */
+        bool settled() const { return smoother.isSettledOn (target); }
     };
 
     /** Channels 0 and 1 together: every step runs for both before the next one, so the
