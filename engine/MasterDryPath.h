@@ -44,14 +44,7 @@ public:
 private:
     using Splitter = VariableSplitter<2>;
 
-    static bool isAtRest (const Splitter::Crossover& filter) noexcept
-    {
-        for (int i = 0; i < filter.activeSections; ++i)
-            for (const auto* s : { &filter.leftSections[(size_t) i], &filter.rightSections[(size_t) i] })
-                if (s->x1 != 0.0 || s->x2 != 0.0 || s->y1 != 0.0 || s->y2 != 0.0)
-                    return false;
-        return true;
-    }
+    static bool isAtRest (const Splitter::Crossover& filter) noexcept { return filter.memoriesAreZero(); }
 
     bool memoriesAreZero() const noexcept
     {

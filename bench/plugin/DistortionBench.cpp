@@ -1,9 +1,10 @@
 // The distortion section per stereo frame, in the states the chain meets: both paths mixed (the
 // plug-in's defaults, mix-locked), fully wet, switched off (dry path only), and a mode change
-// while the tilts still glide.
-// It costs more than an even sixth of the chain's microsecond: the level compensation needs a
-// tanh, two logarithms and a power of ten per channel and sample, and the wet and dry paths each
-// split into three bands through six crossovers. Both channels run step by step together.
+// while the tilts still glide, each one frame per call; and the defaults in 512-frame blocks.
+// The level compensation needs a tanh, a logarithm and a power of ten per channel and sample (our
+// own, AudioDev/FastMath.h; over a block two samples at a time), and the wet and dry paths each
+// split into three bands through six crossovers (both channels as two lanes). A frame per call
+// waits on that long chain of steps; a block runs each stage over many frames, which overlap.
 #include <benchmark/benchmark.h>
 
 #include "engine/Distortion.h"
@@ -77,6 +78,29 @@ void BM_DistortionOff (benchmark::State& state)
     runFrames (state, section);
 }
 
+void BM_DistortionMixedLockedBlocks (benchmark::State& state)
+{
+    // The same as BM_DistortionMixedLocked in 512-frame blocks, each path stage by stage.
+    constexpr int blockLength = 512;
+    BenchSection section (50.0, true, true);
+    std::array<double, blockLength> left {}, right {};
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < blockLength; ++k, ++i)
+        {
+            left[(size_t) k] = section.noise[(size_t) (i & (noiseLength - 1))];
+            right[(size_t) k] = section.noise[(size_t) ((i + 1) & (noiseLength - 1))];
+        }
+        section.d.processStereo (left.data(), right.data(), blockLength);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+    state.SetItemsProcessed (state.iterations() * blockLength);
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockLength,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DistortionModeGlide (benchmark::State& state)
 {
     // Every 4096 frames a new mode: the shelves are redesigned while the tilts move.
@@ -96,3 +120,4 @@ BENCHMARK (BM_DistortionMixedLocked);
 BENCHMARK (BM_DistortionFullyWet);
 BENCHMARK (BM_DistortionOff);
 BENCHMARK (BM_DistortionModeGlide);
+BENCHMARK (BM_DistortionMixedLockedBlocks);
