@@ -38,6 +38,19 @@ void DelaySection::init (double sampleRate)
     band.init (sampleRate);
 }
 
+void DelaySection::process (double* left, double* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        double echoLeft = left[i], echoRight = right[i];
+        echo.process (echoLeft, echoRight);
+        band.process (echoLeft, echoRight);
+        echoesLeft[(size_t) i] = echoLeft;
+        echoesRight[(size_t) i] = echoRight;
+    }
+    wetMix.apply (left, right, echoesLeft.data(), echoesRight.data(), n);
+}
+
 void DelaySection::setTime (float choice) noexcept
 {
     // The choice is truncated toward zero; anything that does not name a choice is ignored.

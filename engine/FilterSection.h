@@ -4,6 +4,7 @@
 #include "AudioDev/FilterCascadedRBJStereo.h"
 #include "AudioDev/SmootherGeneric.h"
 #include "engine/SectionSilence.h"
+#include "engine/SmootherHold.h"
 
 /** The filter section of the chain: a lo-cut followed by a hi-cut, each with its own cut-off,
     resonance and a slope of 12 or 24 dB/octave, crossfaded on and off over 20 ms. */
@@ -39,6 +40,30 @@ public:
             return; // fully off: exactly the input
         left = (1.0 - on) * left + on * filteredL;
         right = (1.0 - on) * right + on * filteredR;
+    }
+
+    /** Processes a run of n stereo samples in place; the same as n calls of the one-sample form
+        with forcedOff false. */
+    void process (double* left, double* right, int n) noexcept
+    {
+        const double target = powered ? 1.0 : 0.0;
+        if (! holdsAt (onLevel, target))
+        {
+            for (int i = 0; i < n; ++i)
+                process (left[i], right[i], false);
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            double filteredL = left[i], filteredR = right[i];
+            runCascade (loCut, filteredL, filteredR);
+            runCascade (hiCut, filteredL, filteredR);
+            if (target == 0.0)
+                continue; // settled off: the input stays exactly as it is
+            left[i] = (1.0 - target) * left[i] + target * filteredL;
+            right[i] = (1.0 - target) * right[i] + target * filteredR;
+        }
     }
 
     /** True once the section's on level has faded below the order-switch threshold. */
