@@ -44,10 +44,10 @@ void DelaySection::process (double* left, double* right, int n) noexcept
     {
         double echoLeft = left[i], echoRight = right[i];
         echo.process (echoLeft, echoRight);
-        band.process (echoLeft, echoRight);
         echoesLeft[(size_t) i] = echoLeft;
         echoesRight[(size_t) i] = echoRight;
     }
+    band.process (echoesLeft.data(), echoesRight.data(), n);
     wetMix.apply (left, right, echoesLeft.data(), echoesRight.data(), n);
 }
 
