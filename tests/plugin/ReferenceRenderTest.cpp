@@ -1,27 +1,35 @@
-// Renders fixed input through fixed states and compares every output sample, bit for bit, with the
-// renders recorded in reference/chain_renders.txt. Speed work on the chain must keep these renders
-// identical. The C library picks its sine and logarithm for the processor it runs on, and the
-// variants for processors with and without fused multiply-add round differently, so the file holds
-// a render of each; a scenario matches when it equals either. A change that is meant to alter the
-// sound records both anew (the writer appends):
-//     rm tests/plugin/reference/chain_renders.txt
-//     export BRIMBLECAST_WRITE_REFERENCE=tests/plugin/reference/chain_renders.txt
+// Renders fixed input through fixed states and compares every output sample with the renders
+// recorded in reference/chain_renders.gz. Speed work on the chain must keep these renders: each
+// sample may differ from the recorded one by rounding only, at most -120 dB of the block's peak
+// over both channels (the reverb's and the master's width mix the channels, so rounding in one
+// channel scales with the louder of the two). That keeps one recording valid on machines
+// whose C library rounds its sine or logarithm differently, while any audible change fails.
+//
+// The file is a gzip stream; for each scenario it holds its name (UTF-8, zero-terminated), the
+// number of blocks, channels and samples per block (32-bit little-endian integers), then the
+// samples block by block, channel by channel, as 32-bit little-endian floats.
+//
+// A change that is meant to alter the sound records the renders anew (the writer replaces the file):
+//     export BRIMBLECAST_WRITE_REFERENCE=tests/plugin/reference/chain_renders.gz
 //     build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
-//     GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
 #include "ProcessorFixture.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <functional>
+#include <iomanip>
 #include <map>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace
 {
 constexpr int renderBlocks = 48;
 constexpr int blockSize = 512;
+constexpr int renderChannels = 2;
+constexpr float toleranceDecibels = -120.0f;
 
 struct Change
 {
@@ -81,28 +89,34 @@ const std::vector<Scenario>& scenarios()
     return list;
 }
 
-std::uint64_t fnv1a (const float* samples, int count, std::uint64_t hash = 14695981039346656037ull)
+/** A scenario's output: `blocks` blocks, each holding `channels` runs of `blockLength` samples. */
+struct Render
 {
-    for (int i = 0; i < count; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof bits);
-        for (int byte = 0; byte < 4; ++byte)
-        {
-            hash ^= (bits >> (8 * byte)) & 0xffu;
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
+    int blocks = 0;
+    int channels = 0;
+    int blockLength = 0;
+    std::vector<float> samples;
+
+    const float* block (int b, int c) const { return samples.data() + ((size_t) b * (size_t) channels + (size_t) c) * (size_t) blockLength; }
+    float* block (int b, int c) { return const_cast<float*> (std::as_const (*this).block (b, c)); }
+};
+
+/** The largest magnitude in block `b` over every channel: what the tolerance is measured against. */
+float blockPeak (const Render& render, int b)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < render.channels; ++c)
+        for (int i = 0; i < render.blockLength; ++i)
+            peak = std::max (peak, std::abs (render.block (b, c)[i]));
+    return peak;
 }
 
-/** One hash per block and channel, written as hexadecimal text. */
-std::vector<std::string> renderScenario (const Scenario& scenario)
+Render renderScenario (const Scenario& scenario)
 {
     ProcessorFixture fixture (48000.0, blockSize);
     std::mt19937 noise (7);
     std::uniform_real_distribution<float> spread (-1.0f, 1.0f);
-    std::vector<float> input ((size_t) renderBlocks * blockSize * 2);
+    std::vector<float> input ((size_t) renderBlocks * blockSize * renderChannels);
     for (size_t i = 0; i < input.size(); ++i)
     {
         const double t = (double) (i / 2);
@@ -110,7 +124,8 @@ std::vector<std::string> renderScenario (const Scenario& scenario)
         input[i] = scenario.inputLevel * (0.6f * tone + 0.4f * spread (noise));
     }
 
-    std::vector<std::string> hashes;
+    Render render { renderBlocks, renderChannels, blockSize, {} };
+    render.samples.resize ((size_t) renderBlocks * renderChannels * blockSize);
     for (int block = 0; block < renderBlocks; ++block)
     {
         for (const auto& change : scenario.changes)
@@ -118,81 +133,184 @@ std::vector<std::string> renderScenario (const Scenario& scenario)
                 fixture.set (change.id, change.value);
 
         const auto out = fixture.render (blockSize, [&] (int c, int i) { return input[(size_t) (2 * i + c)]; });
-        for (int c = 0; c < 2; ++c)
-        {
-            std::ostringstream text;
-            text << std::hex << fnv1a (out.getReadPointer (c), blockSize);
-            hashes.push_back (text.str());
-        }
+        for (int c = 0; c < renderChannels; ++c)
+            std::copy_n (out.getReadPointer (c), blockSize, render.block (block, c));
     }
-    return hashes;
+    return render;
 }
 
 std::string referencePath()
 {
     // Next to this file. The build names the folder: a compiler cache may shorten __FILE__.
-    return std::string (BRIMBLECAST_PLUGIN_TEST_DIR) + "/reference/chain_renders.txt";
+    return std::string (BRIMBLECAST_PLUGIN_TEST_DIR) + "/reference/chain_renders.gz";
 }
 
-/** Each scenario's recorded renders: one list of block hashes per line that names it. */
-std::multimap<std::string, std::vector<std::string>> readReference (const std::string& path)
+void writeReference (const juce::File& target, const std::vector<std::pair<std::string, Render>>& renders)
 {
-    std::multimap<std::string, std::vector<std::string>> recorded;
-    std::ifstream file (path);
-    std::string line;
-    while (std::getline (file, line))
+    target.deleteFile();
+    juce::FileOutputStream file (target);
+    ASSERT_TRUE (file.openedOk()) << "cannot write " << target.getFullPathName();
+    juce::GZIPCompressorOutputStream zipped (file, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+    for (const auto& [name, render] : renders)
     {
-        std::istringstream words (line);
-        std::string name, hash;
-        std::vector<std::string> hashes;
-        words >> name;
-        while (words >> hash)
-            hashes.push_back (hash);
-        if (! name.empty())
-            recorded.emplace (name, hashes);
+        zipped.writeString (juce::String (name));
+        zipped.writeInt (render.blocks);
+        zipped.writeInt (render.channels);
+        zipped.writeInt (render.blockLength);
+        for (const float sample : render.samples)
+            zipped.writeFloat (sample);
+    }
+}
+
+/** The recorded renders by scenario name; empty if the file is missing, damaged or truncated. */
+std::map<std::string, Render> readReference (const juce::File& source)
+{
+    constexpr int mostBytes = 64 << 20;
+    constexpr int mostSamples = 1 << 24;
+    juce::MemoryBlock bytes;
+    {
+        juce::FileInputStream file (source);
+        if (! file.openedOk())
+            return {};
+        juce::GZIPDecompressorInputStream unzipped (&file, false, juce::GZIPDecompressorInputStream::gzipFormat);
+        unzipped.readIntoMemoryBlock (bytes, (ssize_t) mostBytes);
+    }
+
+    juce::MemoryInputStream in (bytes, false);
+    std::map<std::string, Render> recorded;
+    while (! in.isExhausted())
+    {
+        Render render;
+        const auto name = in.readString().toStdString();
+        if (in.getNumBytesRemaining() < 12)
+            return {};
+        render.blocks = in.readInt();
+        render.channels = in.readInt();
+        render.blockLength = in.readInt();
+        const bool sizesSound = render.blocks > 0 && render.channels > 0 && render.blockLength > 0
+                             && (juce::int64) render.blocks * render.channels * render.blockLength <= mostSamples;
+        if (name.empty() || ! sizesSound)
+            return {};
+        render.samples.resize ((size_t) render.blocks * (size_t) render.channels * (size_t) render.blockLength);
+        if (in.getNumBytesRemaining() < (juce::int64) (render.samples.size() * sizeof (float)))
+            return {};
+        for (auto& sample : render.samples)
+            sample = in.readFloat();
+        recorded[name] = std::move (render);
     }
     return recorded;
 }
+
+/** Where a render departs from its recording by more than rounding; empty when it does not. */
+std::string departures (const Render& recorded, const Render& rendered)
+{
+    if (rendered.blocks != recorded.blocks || rendered.channels != recorded.channels
+        || rendered.blockLength != recorded.blockLength)
+        return "the recording holds " + std::to_string (recorded.blocks) + " blocks of " + std::to_string (recorded.channels)
+             + " x " + std::to_string (recorded.blockLength) + " samples, the render "
+             + std::to_string (rendered.blocks) + " of " + std::to_string (rendered.channels) + " x "
+             + std::to_string (rendered.blockLength);
+
+    const float toleranceGain = std::pow (10.0f, toleranceDecibels / 20.0f);
+    std::ostringstream report;
+    report << std::setprecision (9);
+    int count = 0;
+    double worst = -HUGE_VAL;
+    for (int b = 0; b < recorded.blocks; ++b)
+    {
+        const float peak = blockPeak (recorded, b);
+
+        for (int c = 0; c < recorded.channels; ++c)
+            for (int i = 0; i < recorded.blockLength; ++i)
+            {
+                const float expected = recorded.block (b, c)[i], actual = rendered.block (b, c)[i];
+                const double difference = std::abs ((double) actual - (double) expected);
+                if (difference <= (double) (peak * toleranceGain))
+                    continue; // a NaN fails this test and is reported
+
+                const double decibels = 20.0 * std::log10 (difference / (double) peak); // +inf on a silent block
+                if (count++ == 0)
+                    report << "first at block " << b << " channel " << c << " sample " << i << ": " << actual
+                           << " instead of " << expected << ", " << decibels << " dB of the block's peak " << peak;
+                if (! std::isnan (worst) && ! (decibels <= worst))
+                    worst = decibels; // a NaN stays the worst
+            }
+    }
+    if (count > 0)
+        report << "; " << count << " samples beyond " << toleranceDecibels << " dB, the worst at " << worst << " dB";
+    return report.str();
+}
 } // namespace
 
-TEST (ReferenceRender, EveryScenarioMatchesTheRecordedRenderSampleForSample)
+TEST (ReferenceRender, EveryScenarioMatchesTheRecordedRenderWithinRounding)
 {
     if (const char* target = std::getenv ("BRIMBLECAST_WRITE_REFERENCE"))
     {
-        std::ofstream file (target, std::ios::app);
+        std::vector<std::pair<std::string, Render>> renders;
         for (const auto& scenario : scenarios())
-        {
-            file << scenario.name;
-            for (const auto& hash : renderScenario (scenario))
-                file << ' ' << hash;
-            file << '\n';
-        }
+            renders.emplace_back (scenario.name, renderScenario (scenario));
+        writeReference (juce::File::getCurrentWorkingDirectory().getChildFile (target), renders);
         GTEST_SKIP() << "recorded the renders in " << target;
     }
 
-    const auto recorded = readReference (referencePath());
-    ASSERT_FALSE (recorded.empty()) << "no recorded renders in " << referencePath();
+    const auto recorded = readReference (juce::File (referencePath()));
+    ASSERT_FALSE (recorded.empty()) << "no readable recording in " << referencePath();
 
     for (const auto& scenario : scenarios())
     {
-        SCOPED_TRACE (scenario.name);
-        const auto [first, last] = recorded.equal_range (scenario.name);
-        ASSERT_NE (first, last) << "nothing recorded";
-        const auto hashes = renderScenario (scenario);
-
-        // Against each recording: where the render first departs from it, if it does.
-        std::string departures;
-        bool matched = false;
-        for (auto it = first; it != last && ! matched; ++it)
+        const auto found = recorded.find (scenario.name);
+        if (found == recorded.end())
         {
-            const auto& recordedHashes = it->second;
-            size_t i = 0;
-            while (i < hashes.size() && i < recordedHashes.size() && hashes[i] == recordedHashes[i])
-                ++i;
-            matched = i == hashes.size() && i == recordedHashes.size();
-            if (! matched)
-                departures += " block " + std::to_string (i / 2) + " channel " + std::to_string (i % 2) + ";";
+            ADD_FAILURE() << scenario.name << ": nothing recorded";
+            continue;
         }
-        EXPECT_TRUE (matched) << "first differences from the recordings:" << departures;
+        const auto report = departures (found->second, renderScenario (scenario));
+        EXPECT_TRUE (report.empty()) << scenario.name << ": " << report;
+    }
+}
+
+// The tolerance itself, on the recording: rounding passes, a change far below hearing does not.
+TEST (ReferenceRender, ToleranceLetsRoundingThroughAndCatchesTheSmallestAudibleChange)
+{
+    const auto recorded = readReference (juce::File (referencePath()));
+    ASSERT_FALSE (recorded.empty()) << "no readable recording in " << referencePath();
+    const Render& original = recorded.begin()->second;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Render&)> change;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        { "a few float steps on every sample",
+          [] (Render& r) {
+              for (auto& s : r.samples)
+                  s = std::nextafter (std::nextafter (std::nextafter (s, 1.0f), 1.0f), 1.0f);
+          },
+          true },
+        { "errors of -125 dB of each block's peak",
+          [] (Render& r) {
+              for (int b = 0; b < r.blocks; ++b)
+              {
+                  const float step = 5.6e-7f * blockPeak (r, b);
+                  for (int c = 0; c < r.channels; ++c)
+                      for (int i = 0; i < r.blockLength; ++i)
+                          r.block (b, c)[i] += (i + c) % 2 == 0 ? step : -step;
+              }
+          },
+          true },
+        { "a gain of 0.001 dB", [] (Render& r) { for (auto& s : r.samples) s *= 1.000115f; }, false },
+        { "one sample moved by -110 dB of its block's peak",
+          [] (Render& r) { r.block (7, 1)[300] += 3.2e-6f * blockPeak (r, 7); },
+          false },
+        { "one NaN", [] (Render& r) { r.block (3, 0)[5] = std::nanf (""); }, false },
+        { "one block missing", [] (Render& r) { r.samples.resize (r.samples.size() - (size_t) (r.channels * r.blockLength)); --r.blocks; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        Render changed = original;
+        c.change (changed);
+        EXPECT_EQ (departures (original, changed).empty(), c.passes) << c.what << ": " << departures (original, changed);
     }
 }
