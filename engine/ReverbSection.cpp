@@ -1,6 +1,7 @@
 #include "engine/ReverbSection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -48,4 +49,22 @@ void ReverbSection::setWidth (float percent) noexcept
 {
     if (std::isfinite (percent))
         narrowing = (100.0 - std::clamp ((double) percent, 0.0, 100.0)) / 100.0;
+}
+
+void ReverbSection::process (double* left, double* right, int n) noexcept
+{
+    constexpr int runFrames = 128;
+    std::array<double, runFrames> wetLeft, wetRight;
+    for (int start = 0; start < n; start += runFrames)
+    {
+        const int count = std::min (runFrames, n - start);
+        double* dryLeft = left + start;
+        double* dryRight = right + start;
+        std::copy (dryLeft, dryLeft + count, wetLeft.begin());
+        std::copy (dryRight, dryRight + count, wetRight.begin());
+        reverb.process (wetLeft.data(), wetRight.data(), count);
+
+        for (std::size_t i = 0; i < (std::size_t) count; ++i)
+            finishFrame (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], false);
+    }
 }

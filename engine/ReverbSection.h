@@ -35,18 +35,12 @@ public:
     {
         double wetLeft = left, wetRight = right;
         reverb.process (wetLeft, wetRight);
-
-        const double toMono = widthSmoother.process (narrowing);
-        if (toMono != 0.0)
-        {
-            const double mid = (wetLeft + wetRight) * 0.5;
-            wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
-            wetRight = wetRight * (1.0 - toMono) + mid * toMono;
-        }
-
-        band.process (wetLeft, wetRight);
-        wetMix.apply (left, right, wetLeft, wetRight, forcedOff);
+        finishFrame (left, right, wetLeft, wetRight, forcedOff);
     }
+
+    /** Processes a run of n stereo samples in place: the same as n calls of the one-sample form
+        with forcedOff false. */
+    void process (double* left, double* right, int n) noexcept;
 
     /** True once the wet level has faded below the order-switch threshold. */
     bool isSilent() const noexcept { return wetMix.isSilent(); }
@@ -63,6 +57,21 @@ public:
 
 private:
     static constexpr double kWidthSmoothingMs = 20.0;
+
+    /** Everything after the reverb unit: narrowing, band limits and the mix into the dry sample. */
+    void finishFrame (double& left, double& right, double wetLeft, double wetRight, bool forcedOff) noexcept
+    {
+        const double toMono = widthSmoother.process (narrowing);
+        if (toMono != 0.0)
+        {
+            const double mid = (wetLeft + wetRight) * 0.5;
+            wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
+            wetRight = wetRight * (1.0 - toMono) + mid * toMono;
+        }
+
+        band.process (wetLeft, wetRight);
+        wetMix.apply (left, right, wetLeft, wetRight, forcedOff);
+    }
 
     AudioDev::ReverbAlgo2::ReverbAPL reverb;
     double narrowing = 0.0; // how far the reverb is pulled toward its mid signal: 0 full width, 1 mono

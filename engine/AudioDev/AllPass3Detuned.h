@@ -2,7 +2,10 @@
 // All-pass filter whose delay is swept by its own sine LFO.
 
 #include "AudioDev/DelayBuffer.h"
+#include "AudioDev/SineApprox.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -10,7 +13,8 @@ namespace AudioDev::ReverbAlgo
 {
 // The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
 // so a sine that several of them need in the same sample is computed once; a phase that
-// differs in any bit computes afresh, so the result is always exactly std::sin.
+// differs in any bit computes afresh. The polynomial sine is within 5e-16 of std::sin: the
+// sweep moves by far less than a rounding step of its delay.
 struct SweepSine
 {
     double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
@@ -21,7 +25,7 @@ struct SweepSine
         if (newPhase != phase)
         {
             phase = newPhase;
-            value = std::sin (newPhase);
+            value = Osc::sineOfWrappedPhase (newPhase);
         }
         return value;
     }
@@ -59,15 +63,28 @@ public:
 
     void process (double& x, SweepSine& sine)
     {
-        const double phase = lfoPhase;
-        lfoPhase = wrapped (phase + lfoIncrement);
-        const double sweepPhase = wrapped (phase + lfoPhaseOffset);
-
-        line.setDelayMs (baseDelayMs + depthMs * 0.5 * sine.of (sweepPhase));
+        line.setDelayMs (nextSweptDelayMs (sine));
         const double y = line.read (x);
-        const double v = x - y * gain;
-        line.write (v);
-        x = y + gain * v;
+        line.write (step (x, y));
+    }
+
+    // A run of n samples in place, sines[i] the sine shared at sample i and baseMs[i] its base
+    // delay: the same as n calls, each after setBaseDelayMs (baseMs[i]). The base delay is left
+    // at the last.
+    void process (double* x, int n, SweepSine* sines, const double* baseMs)
+    {
+        constexpr int chunk = 128;
+        std::array<double, chunk> delaysMs;
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int count = std::min (chunk, n - start);
+            for (int i = 0; i < count; ++i)
+            {
+                baseDelayMs = baseMs[start + i];
+                delaysMs[(std::size_t) i] = nextSweptDelayMs (sines[start + i]);
+            }
+            line.sweep (x + start, delaysMs.data(), count, [this] (double& input, double y) { return step (input, y); });
+        }
     }
 
     void setBaseDelayMs (double ms) { baseDelayMs = ms; }
@@ -102,6 +119,23 @@ private:
     // The increment is kept within one period, so one correction keeps the phase in [0, 2pi),
     // for negative speeds too. A sine of the reduced phase is the same wave.
     void updateLfoIncrement() { lfoIncrement = std::fmod (lfoFrequency / lfoSampleRate * kLfoPeriod, kLfoPeriod); }
+
+    // The LFO moves on; the delay it gives this sample.
+    double nextSweptDelayMs (SweepSine& sine)
+    {
+        const double phase = lfoPhase;
+        lfoPhase = wrapped (phase + lfoIncrement);
+        const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+        return baseDelayMs + depthMs * 0.5 * sine.of (sweepPhase);
+    }
+
+    // The all-pass around the line's read y: x becomes the output; returns what the line stores.
+    double step (double& x, double y) const
+    {
+        const double v = x - y * gain;
+        x = y + gain * v;
+        return v;
+    }
 
     static double wrapped (double phase)
     {

@@ -54,34 +54,76 @@ public:
     void setDelayMs (double ms)
     {
         delayMs = ms;
-        double delaySamples = ms * 0.001 * rate;
-        if (! (delaySamples >= 0.0))
-            delaySamples = 0.0;
-        else if (! (delaySamples < double (bufferLength)))
-            delaySamples = double (bufferLength - 1);
-
-        const int whole = (int) delaySamples;
-        fractionPart = delaySamples - whole;
-        readPos = writePos - whole;
-        if (readPos < 0)
-            readPos += bufferLength;
+        const ReadPoint point = readPointFor (ms, writePos);
+        readPos = point.index;
+        fractionPart = point.fraction;
     }
 
     // atWriteIndex stands in for the buffer at zero whole-sample delay.
     double read (double atWriteIndex) const
     {
-        const double a = readPos == writePos ? atWriteIndex : samples[(std::size_t) readPos];
-        const double b = samples[(std::size_t) (readPos == 0 ? bufferLength - 1 : readPos - 1)];
-        return (1.0 - fractionPart) * a + fractionPart * b;
+        return interpolated (samples.data(), { readPos, fractionPart }, writePos, atWriteIndex);
     }
 
     // NaN or infinite samples are stored as silence: with feedback they would
     // circulate for good.
     void write (double x)
     {
-        samples[(std::size_t) writePos] = std::isfinite (x) ? x : 0.0;
-        writePos = writePos + 1 == bufferLength ? 0 : writePos + 1;
-        readPos = readPos + 1 == bufferLength ? 0 : readPos + 1;
+        store (samples.data(), writePos, x);
+        writePos = next (writePos);
+        readPos = next (readPos);
+    }
+
+    // The same as n calls of write.
+    void write (const double* x, int n)
+    {
+        double* buffer = samples.data();
+        int index = writePos;
+        for (int i = 0; i < n; ++i)
+        {
+            store (buffer, index, x[i]);
+            index = next (index);
+        }
+        writePos = index;
+        for (int i = 0; i < n; ++i)
+            readPos = next (readPos);
+    }
+
+    // What read would give after setDelayMs (ms) once `ahead` more samples have been written, for
+    // a delay of more than `ahead` whole samples (all it reads is already there). Changes nothing.
+    double readAhead (double ms, int ahead) const
+    {
+        int index = writePos + ahead;
+        while (index >= bufferLength)
+            index -= bufferLength;
+        return interpolated (samples.data(), readPointFor (ms, index), index, 0.0);
+    }
+
+    // How many whole samples setDelayMs (ms) puts the read behind the write index.
+    int wholeSamplesFor (double ms) const { return wholeAndFraction (ms).whole; }
+
+    // n samples of a line whose delay moves every sample, each the same as setDelayMs (delaysMs[i]),
+    // read (x[i]) and write (step (x[i], read)), where step may also replace x[i]. The positions
+    // stay in registers for the whole run.
+    template <typename Step>
+    void sweep (double* x, const double* delaysMs, int n, Step step)
+    {
+        if (n <= 0)
+            return;
+        double* buffer = samples.data();
+        int index = writePos;
+        ReadPoint point {};
+        for (int i = 0; i < n; ++i)
+        {
+            point = readPointFor (delaysMs[i], index);
+            const double y = interpolated (buffer, point, index, x[i]);
+            store (buffer, index, step (x[i], y));
+            index = next (index);
+        }
+        writePos = index;
+        readPos = next (point.index);
+        fractionPart = point.fraction;
+        delayMs = delaysMs[n - 1];
     }
 
     double sampleRate() const { return rate; }
@@ -94,6 +136,49 @@ public:
 
 private:
     static constexpr int kShortestLength = 2;
+
+    struct ReadPoint
+    {
+        int index;
+        double fraction;
+    };
+
+    struct Split
+    {
+        int whole;
+        double fraction;
+    };
+
+    Split wholeAndFraction (double ms) const
+    {
+        double delaySamples = ms * 0.001 * rate;
+        if (! (delaySamples >= 0.0))
+            delaySamples = 0.0;
+        else if (! (delaySamples < double (bufferLength)))
+            delaySamples = double (bufferLength - 1);
+
+        const int whole = (int) delaySamples;
+        return { whole, delaySamples - whole };
+    }
+
+    ReadPoint readPointFor (double ms, int fromWriteIndex) const
+    {
+        const Split split = wholeAndFraction (ms);
+        int index = fromWriteIndex - split.whole;
+        if (index < 0)
+            index += bufferLength;
+        return { index, split.fraction };
+    }
+
+    double interpolated (const double* buffer, ReadPoint point, int writeIndex, double atWriteIndex) const
+    {
+        const double a = point.index == writeIndex ? atWriteIndex : buffer[(std::size_t) point.index];
+        const double b = buffer[(std::size_t) (point.index == 0 ? bufferLength - 1 : point.index - 1)];
+        return (1.0 - point.fraction) * a + point.fraction * b;
+    }
+
+    static void store (double* buffer, int index, double x) { buffer[(std::size_t) index] = std::isfinite (x) ? x : 0.0; }
+    int next (int index) const { return index + 1 == bufferLength ? 0 : index + 1; }
 
     std::vector<double> samples;
     int bufferLength = kShortestLength;

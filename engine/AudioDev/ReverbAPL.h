@@ -5,6 +5,7 @@
 #include "AudioDev/ReverbStage.h"
 #include "AudioDev/SmootherGeneric.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,19 @@ public:
         r = 0.5 * sumR;
     }
 
+    // n stereo samples in place: the same as n calls of the one-sample form. While the room size
+    // holds still, each stage runs over a stretch of samples at a time.
+    void process (double* left, double* right, int n)
+    {
+        while (n > 0)
+        {
+            const int done = processRun (left, right, std::min (n, kRunFrames));
+            left += done;
+            right += done;
+            n -= done;
+        }
+    }
+
     // NaN is ignored; a time of 0 or below gives a loop gain of 0 (one pass through each stage).
     void setLength (double seconds) override
     {
@@ -151,9 +165,149 @@ public:
 private:
     static double finiteOrSilence (double x) { return std::isfinite (x) ? x : 0.0; }
 
+    static constexpr int kRunFrames = Stage::kMaxRun;
+
+    // Returns how many of the n samples it has processed.
+    int processRun (double* left, double* right, int n)
+    {
+        if (prepared)
+        {
+            const Settings before = settings();
+            int run = followSettingsOverRun (n);
+            for (const auto& stage : stages)
+                run = stage.readableAhead (runScale.data(), run, runScaleSteady);
+            if (run < n)
+            {
+                // Shorter than the settings were followed for: follow them again for this run.
+                restore (before);
+                followSettingsOverRun (run);
+            }
+            if (run > 0 && processStagesOverRun (left, right, run))
+                return run;
+            restore (before);
+        }
+        for (int i = 0; i < n; ++i)
+            process (left[i], right[i]);
+        return n;
+    }
+
+    // What followSettings changes, so a run that cannot go ahead can be undone.
+    struct Settings
+    {
+        Smoothing::SmootherGeneric<double> size, sizeFraction;
+        double appliedSize, appliedSizeFraction, appliedDecayTime, loopGain;
+    };
+    Settings settings() const
+    {
+        return { sizeSmoother, sizeFractionSmoother, appliedSize, appliedSizeFraction, appliedDecayTime, loopGain };
+    }
+    void restore (const Settings& s)
+    {
+        sizeSmoother = s.size;
+        sizeFractionSmoother = s.sizeFraction;
+        appliedSize = s.appliedSize;
+        appliedSizeFraction = s.appliedSizeFraction;
+        appliedDecayTime = s.appliedDecayTime;
+        loopGain = s.loopGain;
+    }
+
+    // followSettings for each of n samples, with the stages' scale noted in runScale instead of
+    // applied and the gain in runGain. Returns n.
+    int followSettingsOverRun (int n)
+    {
+        double scale = stages[0].getScale();
+        runScaleSteady = true;
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            followSettings ([this, &scale] (double newScale) {
+                scale = newScale;
+                runScaleSteady = false;
+            });
+            runScale[i] = scale;
+            runGain[i] = loopGain;
+        }
+        return n;
+    }
+
+    // A run no longer than any stage's whole delay: every stage output of the run is known before
+    // any input, so each stage goes through the run on its own. An output that overflows leaves
+    // the stages as they were (false), for the one-sample form to restart the tail at that sample.
+    bool processStagesOverRun (double* left, double* right, int n)
+    {
+        constexpr auto positions = (std::size_t) kPositions;
+        std::array<Stage::Damping, 8> damping;
+        for (std::size_t s = 0; s < stages.size(); ++s)
+        {
+            damping[s] = stages[s].getDamping();
+            stages[s].readRun (runOut[s].data(), runScale.data(), n, runScaleSteady);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            double sumL = 0.0, sumR = 0.0;
+            for (std::size_t p = 0; p < positions; ++p)
+            {
+                if (tap[p])
+                {
+                    sumL += runOut[p][(std::size_t) i];
+                    sumR += runOut[p + positions][(std::size_t) i];
+                }
+            }
+            if (! std::isfinite (sumL + sumR))
+            {
+                for (std::size_t s = 0; s < stages.size(); ++s)
+                    stages[s].setDamping (damping[s]);
+                return false;
+            }
+            runSumL[(std::size_t) i] = sumL;
+            runSumR[(std::size_t) i] = sumR;
+        }
+
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            const double g = runGain[i];
+            const double inL = finiteOrSilence (left[i]);
+            const double inR = finiteOrSilence (right[i]);
+            auto in = [&] (std::size_t position, double dry) { return inject[position] ? dry : 0.0; };
+            const double previousA = i == 0 ? lastA : runOut[3][i - 1];
+            const double previousB = i == 0 ? lastB : runOut[7][i - 1];
+            runIn[0][i] = g * previousB + in (0, inL);
+            runIn[4][i] = g * previousA + in (0, inR);
+            runIn[1][i] = g * runOut[0][i] + in (1, inL);
+            runIn[5][i] = g * runOut[4][i] + in (1, inR);
+            runIn[2][i] = g * runOut[5][i] + in (2, inL);
+            runIn[6][i] = g * runOut[1][i] + in (2, inR);
+            runIn[3][i] = g * runOut[2][i] + in (3, inL);
+            runIn[7][i] = g * runOut[6][i] + in (3, inR);
+        }
+
+        for (auto& sines : runSines)
+            std::fill (sines.begin(), sines.begin() + n, ReverbAlgo::SweepSine {});
+        for (std::size_t s = 0; s < stages.size(); ++s)
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSines[s % positions].data());
+
+        lastA = runOut[3][(std::size_t) n - 1];
+        lastB = runOut[7][(std::size_t) n - 1];
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            left[i] = 0.5 * runSumL[i];
+            right[i] = 0.5 * runSumR[i];
+        }
+        return true;
+    }
+
     // The smoothers move every sample only while the size glides; the pow calls and the
     // 24 lengths are recomputed only when what they depend on has moved.
     void followSettings()
+    {
+        followSettings ([this] (double scale) {
+            for (auto& stage : stages)
+                stage.setScale (scale);
+        });
+    }
+
+    template <typename ApplyScale>
+    void followSettings (ApplyScale applyScale)
     {
         const double size = sizeSmoother.process (roomSize);
         const double sizeFraction = sizeFractionSmoother.process (roomSize / 100.0);
@@ -161,9 +315,7 @@ private:
         if (size != appliedSize)
         {
             appliedSize = size;
-            const double scale = 0.2 * std::pow (25.0, size / 100.0);
-            for (auto& stage : stages)
-                stage.setScale (scale);
+            applyScale (0.2 * std::pow (25.0, size / 100.0));
         }
 
         if (sizeFraction != appliedSizeFraction || decayTime != appliedDecayTime)
@@ -197,6 +349,15 @@ private:
     std::array<bool, kPositions> inject { true, true, true, true };
     std::array<bool, kPositions> tap { true, true, true, true };
     bool prepared = false; // silent until init has sized the buffers
+
+    // A run's scales, gains, stage outputs, stage inputs, output sums and shared sines.
+    using Run = std::array<double, kRunFrames>;
+    Run runScale {}, runGain {};
+    bool runScaleSteady = true; // no sample of the run changes the stages' scale
+    std::array<Run, 8> runOut {};
+    std::array<Run, 8> runIn {};
+    Run runSumL {}, runSumR {};
+    std::array<std::array<ReverbAlgo::SweepSine, kRunFrames>, kPositions> runSines {};
 
     // NaN until the first sample, so the first sample computes everything.
     double appliedSize = std::numeric_limits<double>::quiet_NaN();

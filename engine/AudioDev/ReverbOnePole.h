@@ -48,6 +48,17 @@ public:
 
     void clear() { x1 = y1 = 0.0; }
 
+    struct Memory
+    {
+        double x1 = 0.0, y1 = 0.0;
+    };
+    Memory getMemory() const { return { x1, y1 }; }
+    void setMemory (const Memory& memory)
+    {
+        x1 = memory.x1;
+        y1 = memory.y1;
+    }
+
     double getFrequency() const { return frequency; }
 
 private:

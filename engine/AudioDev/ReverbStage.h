@@ -5,6 +5,7 @@
 #include "AudioDev/DelayBuffer.h"
 #include "AudioDev/ReverbOnePole.h"
 
+#include <algorithm>
 #include <array>
 
 namespace AudioDev::ReverbAlgo2
@@ -15,6 +16,7 @@ public:
     static constexpr double kBufferMs = 1000.0;
     static constexpr double kDefaultDampHighHz = 20000.0;
     static constexpr double kDefaultDampLowHz = 20.0;
+    static constexpr int kMaxRun = 128;
 
     // Lengths at scale 1 in ms; the LFO offset of both all-passes in turns (fractions of 2pi).
     Stage (double allPass1Ms, double allPass2Ms, double delayLineMs, double lfoOffsetTurns)
@@ -67,6 +69,78 @@ public:
         const double delayed = line.read (u);
         line.write (u);
         return dampHigh.process (dampLow.process (delayed));
+    }
+
+    // Runs of samples, scales[i] the scale at sample i: readRun gives the outputs for the next n
+    // samples, then writeRun takes their inputs. Together the same as n calls of process, each
+    // after setScale (scales[i]), for a run no longer than readableAhead: every output then comes
+    // from samples written before the run. `steady` says every scale is the stage's own.
+    int readableAhead (const double* scales, int n, bool steady) const
+    {
+        if (steady)
+        {
+            int whole = line.writeIndex() - line.readIndex();
+            if (whole < 0)
+                whole += line.length();
+            return std::min (n, whole);
+        }
+        for (int i = 0; i < n; ++i)
+            if (line.wholeSamplesFor (baseMs[2] * scales[i]) <= i)
+                return i;
+        return n;
+    }
+
+    // Reads the line without moving it on; the damping moves on (getDamping and setDamping undo it).
+    void readRun (double* out, const double* scales, int n, bool steady)
+    {
+        if (! steady)
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = dampHigh.process (dampLow.process (line.readAhead (baseMs[2] * scales[i], i)));
+            return;
+        }
+        const double* samples = line.data();
+        const int length = line.length();
+        const double fraction = line.fraction();
+        int readPos = line.readIndex();
+        for (int i = 0; i < n; ++i)
+        {
+            const double a = samples[readPos];
+            const double b = samples[readPos == 0 ? length - 1 : readPos - 1];
+            out[i] = dampHigh.process (dampLow.process ((1.0 - fraction) * a + fraction * b));
+            readPos = readPos + 1 == length ? 0 : readPos + 1;
+        }
+    }
+
+    // The run's inputs go through both all-passes in place, then into the line; the stage is left
+    // at the run's last scale.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepSine* sines)
+    {
+        std::array<double, kMaxRun> baseDelaysMs;
+        for (int start = 0; start < n; start += kMaxRun)
+        {
+            const int count = std::min (kMaxRun, n - start);
+            for (std::size_t allPass = 0; allPass < 2; ++allPass)
+            {
+                for (int i = 0; i < count; ++i)
+                    baseDelaysMs[(std::size_t) i] = baseMs[allPass] * scales[start + i];
+                (allPass == 0 ? allPass1 : allPass2).process (u + start, count, sines + start, baseDelaysMs.data());
+            }
+            line.write (u + start, count);
+        }
+        if (n > 0)
+            setScale (scales[n - 1]);
+    }
+
+    struct Damping
+    {
+        OnePole::Memory high, low;
+    };
+    Damping getDamping() const { return { dampHigh.getMemory(), dampLow.getMemory() }; }
+    void setDamping (const Damping& damping)
+    {
+        dampHigh.setMemory (damping.high);
+        dampLow.setMemory (damping.low);
     }
 
     void setDampHigh (double hz) { dampHigh.setFrequency (hz); }

@@ -479,3 +479,69 @@ TEST_F (ReverbAPLTest, ClearingOrPreparingAgainForgetsTheTail)
         EXPECT_NEAR (r.getLoopGain(), 0.57544, 1e-5) << "settings and smoothers stay";
     }
 }
+
+TEST_F (ReverbAPLTest, RunsOfSamplesGiveTheSameOutputAsOneSampleAtATime)
+{
+    ReverbAPL inRuns;
+    configureLikeThePlugin (inRuns);
+
+    // Run lengths around the internal stretch and a stage's whole delay; settings change between
+    // runs: a size glide, a size whose lines have no whole delay, a time jump, and input that
+    // overflows the wide-open damping part way through a run, then bad samples.
+    struct Step
+    {
+        int frames;
+        std::function<void (ReverbAPL&)> before;
+        int overflowingFrames = 0; // frames at full scale, from the 50th on
+    };
+    const double huge = std::numeric_limits<double>::max();
+    const Step steps[] = {
+        { kSecond, {} },
+        { 700, [] (auto& r) { r.setRoomSize (85.0); } },
+        { 9000, {} },
+        { 513, [] (auto& r) { r.setLength (6.0); } },
+        { 2000, [] (auto& r) { r.setRoomSize (-80.0); } },
+        { 7000, [] (auto& r) { r.setRoomSize (10.0); } },
+        { 3000, [] (auto& r) { r.setDampLo (1.0); r.setDampHi (1.0e9); } },
+        { 900, {}, 500 },
+        { kSecond / 2, [] (auto& r) { r.setDampLo (40.0); r.setDampHi (5000.0); } },
+    };
+    const int runLengths[] = { 128, 1, 300, 37, 129, 64 };
+
+    std::vector<double> l, r;
+    std::size_t nextLength = 0;
+    int restarts = 0;
+    for (const auto& step : steps)
+    {
+        if (step.before)
+        {
+            step.before (reverb);
+            step.before (inRuns);
+        }
+        l.resize ((std::size_t) step.frames);
+        r.resize ((std::size_t) step.frames);
+        for (int n = 0; n < step.frames; ++n)
+        {
+            const bool overflowing = n >= 50 && n < 50 + step.overflowingFrames;
+            l[(std::size_t) n] = overflowing ? huge : noise.next();
+            r[(std::size_t) n] = overflowing ? -huge : (n % 997 == 5 ? kNaN : noise.next());
+        }
+
+        auto wantL = l, wantR = r;
+        for (std::size_t n = 0; n < wantL.size(); ++n)
+            reverb.process (wantL[n], wantR[n]);
+        for (int start = 0; start < step.frames;)
+        {
+            const int length = std::min (runLengths[nextLength++ % std::size (runLengths)], step.frames - start);
+            inRuns.process (l.data() + start, r.data() + start, length);
+            start += length;
+        }
+        for (std::size_t n = 0; n < l.size(); ++n)
+        {
+            ASSERT_EQ (l[n], wantL[n]) << "sample " << n << " of a run of " << step.frames;
+            ASSERT_EQ (r[n], wantR[n]) << "sample " << n << " of a run of " << step.frames;
+            restarts += step.overflowingFrames > 0 && l[n] == 0.0 && r[n] == 0.0;
+        }
+    }
+    EXPECT_GT (restarts, 0) << "the overflow must restart the tail inside a run";
+}
