@@ -1,6 +1,7 @@
 #include "engine/Distortion.h"
 
 #include "AudioDev/Decibels.h"
+#include "AudioDev/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,10 @@ constexpr double maxDriveDb = 48.0;
 constexpr double modeTiltDb = -24.0;
 constexpr double mutedBandGain = 1.0e-5; // -100 dB: the band fades without a jump to silence
 constexpr double levelFloorDb = -100.0;
+constexpr double levelFloorMagnitude = 1.0e-5;
 // Below this magnitude the level reads the floor for certain (-120 dB), so no logarithm is needed.
 constexpr double belowFloorMagnitude = 1.0e-6;
+constexpr double nepersPerDb = 0.11512925464970229; // ln (10) / 20
 constexpr double shelfGainTolerance = 2.220446049250313e-16;
 
 constexpr double lowShelfHz = 500.0;
@@ -38,7 +41,55 @@ double levelDb (double u)
     const double magnitude = std::abs (u);
     if (magnitude < belowFloorMagnitude)
         return levelFloorDb;
-    return std::max (20.0 * std::log10 (magnitude), levelFloorDb);
+    return std::max (AudioDev::FastMath::decibels (magnitude), levelFloorDb);
+}
+
+// The reduction the tanh curve would apply to y, in dB; a level at the floor on both sides is none.
+double curveReductionDb (double y)
+{
+    const double magnitude = std::abs (y);
+    if (magnitude < belowFloorMagnitude)
+        return 0.0;
+    const double curved = AudioDev::FastMath::tanh (magnitude);
+    // Neither level at the floor (|tanh| <= |y|): their difference is one logarithm of the ratio.
+    if (curved >= levelFloorMagnitude)
+        return AudioDev::FastMath::decibels (magnitude / curved);
+    return levelDb (magnitude) - levelDb (curved);
+}
+
+// Two samples at once; exactly the single results.
+AudioDev::TwoLanes curveReductionDb (AudioDev::TwoLanes y)
+{
+    const auto magnitude = y.magnitude();
+    const auto curved = AudioDev::FastMath::tanh (magnitude);
+    if (curved.bothAtLeast (levelFloorMagnitude))
+        return AudioDev::FastMath::decibels (magnitude / curved);
+    return AudioDev::TwoLanes::of (curveReductionDb (y.left()), curveReductionDb (y.right()));
+}
+
+// The gain that takes back a compensation in dB: none at 0, silence from the floor on.
+double compensationGain (double comp)
+{
+    return comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? AudioDev::FastMath::exp (-comp * nepersPerDb) : 0.0);
+}
+
+AudioDev::TwoLanes compensationGain (AudioDev::TwoLanes comp)
+{
+    if (comp.noneEqual (0.0) && comp.bothBelow (-levelFloorDb))
+        return AudioDev::FastMath::exp (-comp * nepersPerDb);
+    return AudioDev::TwoLanes::of (compensationGain (comp.left()), compensationGain (comp.right()));
+}
+
+/** Applies `f` to the first n values of `values`, in place, two at a time (the array is 16-byte
+    aligned and holds an even count). */
+template <typename F>
+void inPairs (double* values, int n, F f)
+{
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+        f (AudioDev::TwoLanes::load (values + i)).store (values + i);
+    if (i < n)
+        values[i] = f (values[i]);
 }
 
 void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
@@ -190,12 +241,17 @@ float Distortion::preProcessSample (float sample, int)
     return std::isfinite (sample) ? sample : 0.0f;
 }
 
-void Distortion::updateShelves (int c, double lowTilt, double highTilt)
+void Distortion::tiltPreShelves (int c, double lowTilt, double highTilt)
 {
     // Both channels follow the same tilt, so the right channel takes the left one's fresh design.
     const bool right = c > 0;
     setShelfGain (lowShelfPre[c], lowTilt, right ? &lowShelfPre[0] : nullptr);
     setShelfGain (highShelfPre[c], highTilt, right ? &highShelfPre[0] : nullptr);
+}
+
+void Distortion::tiltPostShelves (int c, double lowTilt, double highTilt)
+{
+    const bool right = c > 0;
     setShelfGain (lowShelfPost[c], -lowTilt, right ? &lowShelfPost[0] : nullptr);
     setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
 }
@@ -210,18 +266,19 @@ double Distortion::shapeInput (double v, int c)
     return v;
 }
 
-double Distortion::compensate (double y, double reductionDb, int c)
+double Distortion::followReduction (double y, double reductionDb, int c)
 {
     // Negative half-waves follow the curve exactly; positive ones recover over 1 ms.
     auto& follower = levelCompensation[c];
     follower.releaseCoefficient = y >= 0.0 ? compensationRelease : 1.0;
-    const double comp = follower.process (reductionDb);
-    const double g = comp == 0.0 ? 1.0 : (comp < -levelFloorDb ? AudioDev::Metering::amplitudeForDecibels (-comp) : 0.0);
+    return follower.process (reductionDb);
+}
 
-    double out = y * g;
-    highShelfPost[c].process (out);
-    lowShelfPost[c].process (out);
-    return out;
+double Distortion::restoreTilt (double y, int c)
+{
+    highShelfPost[c].process (y);
+    lowShelfPost[c].process (y);
+    return y;
 }
 
 template <typename Span>
@@ -235,49 +292,100 @@ void Distortion::splitBands (VariableSplitter<2>& splitter, const ChannelValues&
 }
 
 template <typename Span>
-void Distortion::processWet (const float* in, float* out, Span span)
+void Distortion::processWet (float* const* io, int n, Span span)
 {
-    ChannelValues v {};
+    // Stage by stage over the frames: the curve's arithmetic carries no memory from one sample
+    // to the next, so its long chains of steps overlap across samples. Each stage keeps its
+    // order of operations, so a frame's result does not depend on how many frames run together.
+    double v[numChannels][maxFrames];
+    alignas (16) double level[numChannels][maxFrames];
+    double lowTilt[numChannels][maxFrames], highTilt[numChannels][maxFrames]; // for each frame's post shelves
+
+    // Targets change only between calls, so a smoother settled on its target stays there for
+    // all n frames: its value is the target, with no step to take, and tilts at rest need their
+    // shelves set only once.
+    bool driveSettled[numChannels] {}, tiltSettled[numChannels] {}, outputSettled[numChannels] {};
+    bool bandSettled[numChannels][numBands] {};
     for (int c = span.first; c < span.end; ++c)
     {
-        const double drive = driveGain[c].next();
-        updateShelves (c, lowTiltSmoother[c].process (lowTiltDb), highTiltSmoother[c].process (highTiltDb));
-        v[c] = shapeInput ((double) in[c] * drive, c);
+        driveSettled[c] = driveGain[c].settled();
+        outputSettled[c] = outputGain[c].settled();
+        for (int k = 0; k < numBands; ++k)
+            bandSettled[c][k] = bandGain[c][k].settled();
+        tiltSettled[c] = lowTiltSmoother[c].isSettledOn (lowTiltDb) && highTiltSmoother[c].isSettledOn (highTiltDb);
+        if (tiltSettled[c])
+        {
+            tiltPreShelves (c, lowTiltDb, highTiltDb);
+            tiltPostShelves (c, lowTiltDb, highTiltDb);
+        }
     }
 
-    // The reduction the tanh curve would apply, in dB; a level at the floor on both sides is none.
-    ChannelValues reductionDb {};
-    for (int c = span.first; c < span.end; ++c)
-        reductionDb[c] = std::abs (v[c]) < belowFloorMagnitude ? 0.0 : levelDb (v[c]) - levelDb (std::tanh (v[c]));
+    for (int i = 0; i < n; ++i)
+        for (int c = span.first; c < span.end; ++c)
+        {
+            const double drive = driveSettled[c] ? driveGain[c].target : driveGain[c].next();
+            if (! tiltSettled[c])
+            {
+                lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
+                highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
+                tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
+            }
+            v[c][i] = shapeInput ((double) io[c][i] * drive, c);
+        }
 
-    for (int c = span.first; c < span.end; ++c)
-        v[c] = compensate (v[c], reductionDb[c], c) * outputGain[c].next();
-
-    ChannelBands bands {};
-    splitBands (wetSplitter, v, bands, span);
     for (int c = span.first; c < span.end; ++c)
     {
-        double sum = 0.0;
-        for (int k = 0; k < numBands; ++k)
-            sum += bands[c][k] * bandGain[c][k].next();
-        out[c] = (float) sum;
+        std::copy (v[c], v[c] + n, level[c]);
+        inPairs (level[c], n, [] (auto y) { return curveReductionDb (y); });
+    }
+
+    for (int i = 0; i < n; ++i)
+        for (int c = span.first; c < span.end; ++c)
+            level[c][i] = followReduction (v[c][i], level[c][i], c);
+
+    for (int c = span.first; c < span.end; ++c)
+        inPairs (level[c], n, [] (auto comp) { return compensationGain (comp); });
+
+    for (int i = 0; i < n; ++i)
+    {
+        ChannelValues compensated {};
+        for (int c = span.first; c < span.end; ++c)
+        {
+            if (! tiltSettled[c])
+                tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
+            const double output = outputSettled[c] ? outputGain[c].target : outputGain[c].next();
+            compensated[c] = restoreTilt (v[c][i] * level[c][i], c) * output;
+        }
+
+        ChannelBands bands {};
+        splitBands (wetSplitter, compensated, bands, span);
+        for (int c = span.first; c < span.end; ++c)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < numBands; ++k)
+                sum += bands[c][k] * (bandSettled[c][k] ? bandGain[c][k].target : bandGain[c][k].next());
+            io[c][i] = (float) sum;
+        }
     }
 }
 
 template <typename Span>
-void Distortion::processDry (const float* in, float* out, Span span)
+void Distortion::processDry (float* const* io, int n, Span span)
 {
-    ChannelValues x {};
-    for (int c = span.first; c < span.end; ++c)
-        x[c] = (double) in[c];
-
-    ChannelBands bands {};
-    splitBands (drySplitter, x, bands, span);
-    for (int c = span.first; c < span.end; ++c)
+    for (int i = 0; i < n; ++i)
     {
-        const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
-        const float r = powerRamp[c].getNextValue();
-        out[c] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * in[c]));
+        ChannelValues x {};
+        for (int c = span.first; c < span.end; ++c)
+            x[c] = (double) io[c][i];
+
+        ChannelBands bands {};
+        splitBands (drySplitter, x, bands, span);
+        for (int c = span.first; c < span.end; ++c)
+        {
+            const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
+            const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
+            io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
+        }
     }
 }
 
@@ -286,20 +394,21 @@ float Distortion::runOneChannel (Path path, float x, int c)
 {
     if (c < 0 || c >= numChannels)
         return x;
-    float in[numChannels] {}, out[numChannels] {};
-    in[c] = x;
-    (this->*path) (in, out, OneChannel { c, c + 1 });
-    return out[c];
+    float frame[numChannels] {};
+    frame[c] = x;
+    float* const io[numChannels] { &frame[0], &frame[1] };
+    (this->*path) (io, 1, OneChannel { c, c + 1 });
+    return frame[c];
 }
 
 template <typename Path>
-void Distortion::runBothChannels (Path path, float& left, float& right)
+void Distortion::runBothChannels (Path path, float* left, float* right, int n)
 {
-    const float in[numChannels] { left, right };
-    float out[numChannels] {};
-    (this->*path) (in, out, BothChannels {});
-    left = out[0];
-    right = out[1];
+    for (int start = 0; start < n; start += maxFrames)
+    {
+        float* const io[numChannels] { left + start, right + start };
+        (this->*path) (io, std::min (maxFrames, n - start), BothChannels {});
+    }
 }
 
 float Distortion::processSample (float x, int c) { return runOneChannel (&Distortion::processWet<OneChannel>, x, c); }
@@ -308,10 +417,20 @@ float Distortion::processSampleDry (float x, int c) { return runOneChannel (&Dis
 
 void Distortion::processSampleStereo (float& left, float& right)
 {
-    runBothChannels (&Distortion::processWet<BothChannels>, left, right);
+    runBothChannels (&Distortion::processWet<BothChannels>, &left, &right, 1);
 }
 
 void Distortion::processSampleDryStereo (float& left, float& right)
 {
-    runBothChannels (&Distortion::processDry<BothChannels>, left, right);
+    runBothChannels (&Distortion::processDry<BothChannels>, &left, &right, 1);
+}
+
+void Distortion::processBlockStereo (float* left, float* right, int n)
+{
+    runBothChannels (&Distortion::processWet<BothChannels>, left, right, n);
+}
+
+void Distortion::processBlockDryStereo (float* left, float* right, int n)
+{
+    runBothChannels (&Distortion::processDry<BothChannels>, left, right, n);
 }

@@ -6,8 +6,8 @@
 #include "framework/MixableEffectBase.h"
 
 /** The distortion section: a tilt before a soft saturation and the opposite tilt after it, level
-    compensation for the drive, then a three-band split weighted by mode. Processed sample by sample
-    inside the chain (channel 0 left, 1 right). Its dry path runs through the same splitter, so dry
+    compensation for the drive, then a three-band split weighted by mode. Processed a frame or a block
+    of frames at a time inside the chain (channel 0 left, 1 right). Its dry path runs through the same splitter, so dry
     and wet stay in phase while the section is on. */
 class Distortion : public quendril::MixableEffectBase
 {
@@ -49,6 +49,8 @@ protected:
     float processSampleDry (float x, int channel) override;
     void processSampleStereo (float& left, float& right) override;
     void processSampleDryStereo (float& left, float& right) override;
+    void processBlockStereo (float* left, float* right, int numFrames) override;
+    void processBlockDryStereo (float* left, float* right, int numFrames) override;
 
 private:
     using Smoother = AudioDev::Smoothing::SmootherGeneric<double>;
@@ -61,6 +63,8 @@ private:
         Smoother smoother { 20.0, 1.0 };
 
         double next() { return smoother.process (target); }
+        /** The next step would return the target and change nothing. */
+        bool settled() const { return smoother.isSettledOn (target); }
     };
 
     /** Channels 0 and 1 together: every step runs for both before the next one, so the
@@ -76,21 +80,26 @@ private:
         int first;
         int end;
     };
+    /** Frames a path runs stage by stage before the next ones. */
+    static constexpr int maxFrames = 64;
     using ChannelValues = double[numChannels];
     using ChannelBands = double[numChannels][numBands];
 
     void updateOutputGain();
-    void updateShelves (int channel, double lowTilt, double highTilt);
+    void tiltPreShelves (int channel, double lowTilt, double highTilt);
+    void tiltPostShelves (int channel, double lowTilt, double highTilt);
     double shapeInput (double v, int channel);
-    double compensate (double y, double reductionDb, int channel);
+    double followReduction (double y, double reductionDb, int channel);
+    double restoreTilt (double y, int channel);
+    /** A path over `n` frames (at most maxFrames) of the span's channels, in place. */
     template <typename Span>
-    void processWet (const float* in, float* out, Span span);
+    void processWet (float* const* io, int n, Span span);
     template <typename Span>
-    void processDry (const float* in, float* out, Span span);
+    void processDry (float* const* io, int n, Span span);
     template <typename Path>
     float runOneChannel (Path path, float x, int channel);
     template <typename Path>
-    void runBothChannels (Path path, float& left, float& right);
+    void runBothChannels (Path path, float* left, float* right, int n);
     template <typename Span>
     static void splitBands (VariableSplitter<2>& splitter, const ChannelValues& in, ChannelBands& bands, Span span);
 

@@ -111,16 +111,9 @@ void Effect::processStages (double* left, double* right, int n)
 
 void Effect::processSections (double* left, double* right, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        float distortedLeft = (float) left[i], distortedRight = (float) right[i];
-        distortion.processStereo (distortedLeft, distortedRight);
-        left[i] = (double) distortedLeft;
-        right[i] = (double) distortedRight;
-    }
+    distortion.processStereo (left, right, n);
     delay.process (left, right, n);
-    for (int i = 0; i < n; ++i)
-        reverb.process (left[i], right[i], false);
+    reverb.process (left, right, n);
     filter.process (left, right, n);
 }
 

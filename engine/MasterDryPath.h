@@ -63,8 +63,11 @@ private:
     {
         double largest = 0.0;
         for (int i = 0; i < filter.activeSections; ++i)
-            for (const auto* s : { &filter.leftSections[(size_t) i], &filter.rightSections[(size_t) i] })
-                largest = std::max ({ largest, std::abs (s->x1), std::abs (s->x2), std::abs (s->y1), std::abs (s->y2) });
+        {
+            const auto& s = filter.sections[(size_t) i];
+            for (int lane = 0; lane < 2; ++lane)
+                largest = std::max ({ largest, std::abs (s.x1[lane]), std::abs (s.x2[lane]), std::abs (s.y1[lane]), std::abs (s.y2[lane]) });
+        }
         return largest;
     }
 

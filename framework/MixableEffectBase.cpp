@@ -257,4 +257,84 @@ void MixableEffectBase::processStereo (float& left, float& right)
     left = l;
     right = r;
 }
+void MixableEffectBase::processStereo (double* left, double* right, int numFrames)
+{
+    float l[stereoBlockFrames], r[stereoBlockFrames];
+    for (int start = 0; start < numFrames; start += stereoBlockFrames)
+    {
+        const int n = std::min (stereoBlockFrames, numFrames - start);
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = (float) left[start + i];
+            r[i] = (float) right[start + i];
+        }
+        processStereoBlock (l, r, n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = (double) l[i];
+            right[start + i] = (double) r[i];
+        }
+    }
+}
+
+void MixableEffectBase::runBlockPath (BlockPath heard, BlockPath kept, bool keepOther, float* left, float* right, int numFrames)
+{
+    if (keepOther)
+    {
+        float keptLeft[stereoBlockFrames], keptRight[stereoBlockFrames];
+        std::copy (left, left + numFrames, keptLeft);
+        std::copy (right, right + numFrames, keptRight);
+        (this->*kept) (keptLeft, keptRight, numFrames);
+    }
+    (this->*heard) (left, right, numFrames);
+}
+
+void MixableEffectBase::processStereoBlock (float* left, float* right, int numFrames)
+{
+    // A level that moves can change the route within the block, and a due reset must come
+    // first: both take the frame-by-frame path.
+    const bool steady = wetLevelDb.size() >= 2 && ! wetLevelDb[0].isSmoothing() && ! wetLevelDb[1].isSmoothing()
+                     && ! (resetCallback && needsReset) && routeFor (0) == routeFor (1);
+    if (! steady)
+    {
+        for (int i = 0; i < numFrames; ++i)
+            processStereo (left[i], right[i]);
+        return;
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        left[i] = preProcessSample (left[i], 0);
+        right[i] = preProcessSample (right[i], 1);
+    }
+
+    switch (routeFor (0))
+    {
+        case Route::dryOnly:
+            runBlockPath (&MixableEffectBase::processBlockDryStereo, &MixableEffectBase::processBlockStereo, keepWetWhenDry,
+                          left, right, numFrames);
+            break;
+
+        case Route::wetOnly:
+            runBlockPath (&MixableEffectBase::processBlockStereo, &MixableEffectBase::processBlockDryStereo, keepDryWhenWet,
+                          left, right, numFrames);
+            break;
+
+        case Route::mixed:
+        default:
+        {
+            float dryLeft[stereoBlockFrames], dryRight[stereoBlockFrames];
+            std::copy (left, left + numFrames, dryLeft);
+            std::copy (right, right + numFrames, dryRight);
+            processBlockStereo (left, right, numFrames);
+            processBlockDryStereo (dryLeft, dryRight, numFrames);
+            for (int i = 0; i < numFrames; ++i)
+            {
+                left[i] = mixSample (left[i], dryLeft[i], 0);
+                right[i] = mixSample (right[i], dryRight[i], 1);
+            }
+            break;
+        }
+    }
+}
 } // namespace quendril

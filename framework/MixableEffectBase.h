@@ -46,6 +46,11 @@ public:
         once (`processSampleStereo`), which keeps the processor busy while one channel waits. */
     void processStereo (float& left, float& right);
 
+    /** `numFrames` calls of `processStereo`, each sample passed as a float and returned as a
+        double. While neither wet level moves, each path runs over many frames at once
+        (`processBlockStereo`), with the same result. */
+    void processStereo (double* left, double* right, int numFrames);
+
     bool getIsPowered() const noexcept { return isPowered; }
     double getMix() const noexcept { return mix; }
     bool isFullyDry() const noexcept;
@@ -78,6 +83,17 @@ protected:
         left = processSampleDry (left, 0);
         right = processSampleDry (right, 1);
     }
+    /** Channels 0 and 1 over `numFrames` frames, in place; by default frame by frame. */
+    virtual void processBlockStereo (float* left, float* right, int numFrames)
+    {
+        for (int i = 0; i < numFrames; ++i)
+            processSampleStereo (left[i], right[i]);
+    }
+    virtual void processBlockDryStereo (float* left, float* right, int numFrames)
+    {
+        for (int i = 0; i < numFrames; ++i)
+            processSampleDryStereo (left[i], right[i]);
+    }
 
     using WetLevel = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     std::vector<WetLevel> wetLevelDb;
@@ -106,6 +122,11 @@ private:
     /** Runs the path that is heard, and the other one too (its result unused) where asked to. */
     using StereoPath = void (MixableEffectBase::*) (float&, float&);
     void runStereoPath (StereoPath heard, StereoPath kept, bool keepOther, float& left, float& right);
+    /** Frames handed to the block paths at once: their scratch buffers live on the stack. */
+    static constexpr int stereoBlockFrames = 64;
+    void processStereoBlock (float* left, float* right, int numFrames);
+    using BlockPath = void (MixableEffectBase::*) (float*, float*, int);
+    void runBlockPath (BlockPath heard, BlockPath kept, bool keepOther, float* left, float* right, int numFrames);
     float mixSample (float wet, float dry, int channel) noexcept;
     static float gainFromDb (float db) noexcept;
 

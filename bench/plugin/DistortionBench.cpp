@@ -77,6 +77,29 @@ void BM_DistortionOff (benchmark::State& state)
     runFrames (state, section);
 }
 
+void BM_DistortionMixedLockedBlocks (benchmark::State& state)
+{
+    // The same as BM_DistortionMixedLocked in 512-frame blocks, each path stage by stage.
+    constexpr int blockLength = 512;
+    BenchSection section (50.0, true, true);
+    std::array<double, blockLength> left {}, right {};
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < blockLength; ++k, ++i)
+        {
+            left[(size_t) k] = section.noise[(size_t) (i & (noiseLength - 1))];
+            right[(size_t) k] = section.noise[(size_t) ((i + 1) & (noiseLength - 1))];
+        }
+        section.d.processStereo (left.data(), right.data(), blockLength);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+    state.SetItemsProcessed (state.iterations() * blockLength);
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockLength,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DistortionModeGlide (benchmark::State& state)
 {
     // Every 4096 frames a new mode: the shelves are redesigned while the tilts move.
@@ -96,3 +119,4 @@ BENCHMARK (BM_DistortionMixedLocked);
 BENCHMARK (BM_DistortionFullyWet);
 BENCHMARK (BM_DistortionOff);
 BENCHMARK (BM_DistortionModeGlide);
+BENCHMARK (BM_DistortionMixedLockedBlocks);

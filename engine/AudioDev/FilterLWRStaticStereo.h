@@ -2,6 +2,7 @@
 // Linkwitz-Riley crossover filter of selectable order.
 
 #include "AudioDev/BiquadSection.h"
+#include "AudioDev/TwoLanes.h"
 
 #include <array>
 #include <cmath>
@@ -23,10 +24,17 @@ struct FilterLWRStaticStereo
     static constexpr int kMaxOrder = 3;
     static constexpr int kMaxSections = 1 << kMaxOrder;
 
-    struct Section
+    struct Coefficients
     {
         double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    // One second-order section of both channels, as pairs (index 0 left, 1 right) so both
+    // run as two lanes: the coefficients, the same in both, then the memories.
+    struct Section
+    {
+        alignas (16) double b0[2] {}, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {};
+        alignas (16) double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
     };
     using Sections = std::array<Section, kMaxSections>;
 
@@ -34,8 +42,7 @@ struct FilterLWRStaticStereo
     double frequency = 1000.0;
     int type = lowPass;
     int order = 0; // 0: 12 dB/octave, 1: 24, 2: 48, 3: 96
-    Sections leftSections;
-    Sections rightSections;
+    Sections sections;
 
     // Settings of the coefficients in use, so an update that changes nothing costs nothing.
     struct Design
@@ -65,42 +72,102 @@ struct FilterLWRStaticStereo
 
         activeSections = 1 << order;
         for (int i = 0; i < activeSections; ++i)
-        {
-            Section designed = designSection (hz, dampingDivisor (i));
-            copyCoefficients (designed, leftSections[(size_t) i]);
-            copyCoefficients (designed, rightSections[(size_t) i]);
-        }
+            setCoefficients (sections[(size_t) i], designSection (hz, dampingDivisor (i)));
         lastDesign = { sampleRate, frequency, type, order };
+    }
+
+    // Both channels in step; each gets exactly what it gets alone.
+    TwoLanes process (TwoLanes x)
+    {
+        for (int i = 0; i < activeSections; ++i)
+            x = runPair (x, sections[(size_t) i]);
+        return x;
     }
 
     void process (double& left, double& right)
     {
-        for (int i = 0; i < activeSections; ++i)
-        {
-            Section& l = leftSections[(size_t) i];
-            Section& r = rightSections[(size_t) i];
-            left = runSection (left, l, l);
-            right = runSection (right, r, r);
-        }
+        const TwoLanes y = process (TwoLanes::of (left, right));
+        left = y.left();
+        right = y.right();
     }
 
     // One channel alone, for owners that read only that channel's result.
-    void processLeft (double& left) { processOne (leftSections, left); }
-    void processRight (double& right) { processOne (rightSections, right); }
+    void processLeft (double& left) { processOne (0, left); }
+    void processRight (double& right) { processOne (1, right); }
 
     void clearMemories()
     {
-        for (auto& s : leftSections)
-            clearMemory (s);
-        for (auto& s : rightSections)
-            clearMemory (s);
+        for (auto& s : sections)
+            for (int lane = 0; lane < 2; ++lane)
+                s.x1[lane] = s.x2[lane] = s.y1[lane] = s.y2[lane] = 0.0;
+    }
+
+    // True when every memory of the designed sections is exactly 0.
+    bool memoriesAreZero() const
+    {
+        for (int i = 0; i < activeSections; ++i)
+        {
+            const Section& s = sections[(size_t) i];
+            for (int lane = 0; lane < 2; ++lane)
+                if (s.x1[lane] != 0.0 || s.x2[lane] != 0.0 || s.y1[lane] != 0.0 || s.y2[lane] != 0.0)
+                    return false;
+        }
+        return true;
     }
 
 private:
-    void processOne (Sections& sections, double& x)
+    // A section's step, as runSection takes it but with the input's term added last: the
+    // memories' terms are ready before the input is, so a cascade waits one multiply and one
+    // add per section for its input instead of four adds. Both forms use the same order.
+    template <typename Value>
+    static Value sectionOutput (Value x, Value b0, Value b1, Value b2, Value a1, Value a2, Value x1, Value x2, Value y1,
+                                Value y2)
+    {
+        return b0 * x + ((b1 * x1 + b2 * x2) - (a1 * y1 + a2 * y2));
+    }
+
+    // One lane; a result that is not finite clears the lane's memories and gives 0, one below
+    // the smallest normal number gives 0.
+    static double runLane (double x, Section& s, int lane)
+    {
+        double y = sectionOutput (x, s.b0[lane], s.b1[lane], s.b2[lane], s.a1[lane], s.a2[lane], s.x1[lane], s.x2[lane],
+                                  s.y1[lane], s.y2[lane]);
+        if (! std::isfinite (y))
+        {
+            s.x1[lane] = s.x2[lane] = s.y1[lane] = s.y2[lane] = 0.0;
+            return 0.0;
+        }
+        if (std::fabs (y) < kDenormalFlushThreshold && y != 0.0)
+            y = 0.0;
+        s.x2[lane] = s.x1[lane];
+        s.x1[lane] = x;
+        s.y2[lane] = s.y1[lane];
+        s.y1[lane] = y;
+        return y;
+    }
+
+    static TwoLanes runPair (TwoLanes x, Section& s)
+    {
+        const TwoLanes x1 = TwoLanes::load (s.x1), y1 = TwoLanes::load (s.y1);
+        TwoLanes y = sectionOutput (x, TwoLanes::load (s.b0), TwoLanes::load (s.b1), TwoLanes::load (s.b2),
+                                    TwoLanes::load (s.a1), TwoLanes::load (s.a2), x1, TwoLanes::load (s.x2), y1,
+                                    TwoLanes::load (s.y2));
+        // A lane gone infinite or NaN clears its memories (rare): each lane then on its own.
+        if (! y.bothFinite())
+            return TwoLanes::of (runLane (x.left(), s, 0), runLane (x.right(), s, 1));
+
+        y = y.flushedBelow (kDenormalFlushThreshold);
+        x1.store (s.x2);
+        x.store (s.x1);
+        y1.store (s.y2);
+        y.store (s.y1);
+        return y;
+    }
+
+    void processOne (int lane, double& x)
     {
         for (int i = 0; i < activeSections; ++i)
-            x = runSection (x, sections[(size_t) i], sections[(size_t) i]);
+            x = runLane (x, sections[(size_t) i], lane);
     }
 
     // Twice the quality of each Butterworth section, in processing order.
@@ -120,9 +187,9 @@ private:
         }
     }
 
-    Section designSection (double hz, double damping) const
+    Coefficients designSection (double hz, double damping) const
     {
-        Section s;
+        Coefficients s;
         if (type == allPass)
         {
             const double t = std::tan (3.14159265359 * hz / sampleRate);
@@ -153,13 +220,16 @@ private:
         return s;
     }
 
-    static void copyCoefficients (const Section& from, Section& to)
+    static void setCoefficients (Section& s, const Coefficients& k)
     {
-        to.b0 = from.b0;
-        to.b1 = from.b1;
-        to.b2 = from.b2;
-        to.a1 = from.a1;
-        to.a2 = from.a2;
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            s.b0[lane] = k.b0;
+            s.b1[lane] = k.b1;
+            s.b2[lane] = k.b2;
+            s.a1[lane] = k.a1;
+            s.a2[lane] = k.a2;
+        }
     }
 };
 } // namespace AudioDev::FilterIIR

@@ -51,6 +51,9 @@ public:
         restartSettleCheck();
     }
 
+    // True when process (target) would return the target and change nothing.
+    bool isSettledOn (T target) const { return current == target && previous == target; }
+
     T process (T target)
     {
         const T next = current + T (coefficient) * (target - current);

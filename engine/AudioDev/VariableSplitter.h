@@ -69,7 +69,19 @@ public:
     // Each pointer receives three bands: low, middle, high.
     void process (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
     {
-        split<Channels::both> (inLeft, inRight, bandsLeft, bandsRight);
+        AudioDev::TwoLanes bands[kBandCount];
+        process (AudioDev::TwoLanes::of (inLeft, inRight), bands);
+        for (int k = 0; k < kBandCount; ++k)
+        {
+            bandsLeft[k] = bands[k].left();
+            bandsRight[k] = bands[k].right();
+        }
+    }
+
+    // Both channels as two lanes: bands[k] holds band k of the left and the right channel.
+    void process (AudioDev::TwoLanes in, AudioDev::TwoLanes* bands)
+    {
+        split (in, bands, [] (Crossover& f, AudioDev::TwoLanes x) { return f.process (x); });
     }
 
     // The left bands of process (in, in, ...) at half the cost; the right memories stay untouched.
@@ -79,57 +91,34 @@ public:
     // stay untouched.
     void processChannel (int channel, double in, double* bands)
     {
-        double unused[kBandCount];
         if (channel == 0)
-            split<Channels::left> (in, 0.0, bands, unused);
+            split (in, bands, [] (Crossover& f, double x) { f.processLeft (x); return x; });
         else
-            split<Channels::right> (0.0, in, unused, bands);
+            split (in, bands, [] (Crossover& f, double x) { f.processRight (x); return x; });
     }
 
 private:
-    enum class Channels { both, left, right };
-
-    template <Channels Which>
-    static void run (Crossover& f, double& left, double& right)
+    template <typename Signal, typename Run>
+    void split (Signal in, Signal* bands, Run run)
     {
-        if constexpr (Which == Channels::both)
-            f.process (left, right);
-        else if constexpr (Which == Channels::left)
-            f.processLeft (left);
-        else
-            f.processRight (right);
-    }
-
-    template <Channels Which>
-    void split (double inLeft, double inRight, double* bandsLeft, double* bandsRight)
-    {
-        double lowL = inLeft, lowR = inRight;
-        run<Which> (lowPass[0], lowL, lowR);
-        double restL = inLeft, restR = inRight;
-        run<Which> (highPass[0], restL, restR);
-        double midL = restL, midR = restR;
-        run<Which> (lowPass[1], midL, midR);
-        run<Which> (highPass[1], restL, restR);
+        Signal low = run (lowPass[0], in);
+        Signal rest = run (highPass[0], in);
+        const Signal mid = run (lowPass[1], rest);
+        rest = run (highPass[1], rest);
 
         // Second-order crossovers put low-pass and high-pass in opposite phase.
         const bool flip = highPass[0].order == 0;
         if (flip)
         {
-            lowL = -lowL;
-            lowR = -lowR;
-            restL = -restL;
-            restR = -restR;
+            low = -low;
+            rest = -rest;
         }
 
-        double compL = lowL, compR = lowR;
-        run<Which> (compHighPass, compL, compR);
-        run<Which> (compLowPass, lowL, lowR);
-        bandsLeft[0] = flip ? lowL - compL : lowL + compL;
-        bandsRight[0] = flip ? lowR - compR : lowR + compR;
-        bandsLeft[1] = midL;
-        bandsRight[1] = midR;
-        bandsLeft[2] = restL;
-        bandsRight[2] = restR;
+        const Signal comp = run (compHighPass, low);
+        low = run (compLowPass, low);
+        bands[0] = flip ? low - comp : low + comp;
+        bands[1] = mid;
+        bands[2] = rest;
     }
 
     static void setFrequency (Crossover& f, double hz)

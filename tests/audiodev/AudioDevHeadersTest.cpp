@@ -10,6 +10,7 @@
 #include "AudioDev/DelayBuffer.h"
 #include "AudioDev/DelaySynced.h"
 #include "AudioDev/DelaySyncedStereoDampened.h"
+#include "AudioDev/FastMath.h"
 #include "AudioDev/FilterCascadedRBJStereo.h"
 #include "AudioDev/FilterLWRStaticStereo.h"
 #include "AudioDev/FilterRBJ.h"
@@ -27,6 +28,7 @@
 #include "AudioDev/SmootherGeneric.h"
 #include "AudioDev/Smoothing.h"
 #include "AudioDev/SmoothingTime.h"
+#include "AudioDev/TwoLanes.h"
 #include "AudioDev/VariableSplitter.h"
 #include "AudioDev/Vibrato.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using AudioDev::FilterIIR::FilterLWRStaticStereo;
@@ -85,12 +86,12 @@ TEST (FilterLWRStaticStereo, FrequencyAtOrAboveNyquistIsHeldBelowIt)
         const auto reference = makeFilter (type, 1, 3999.0, 8000.0);
         for (int i = 0; i < 2; ++i)
         {
-            const auto& s = held.leftSections[(size_t) i];
-            EXPECT_EQ (s.b0, reference.leftSections[(size_t) i].b0);
-            EXPECT_EQ (s.a1, reference.leftSections[(size_t) i].a1);
-            EXPECT_EQ (s.a2, reference.leftSections[(size_t) i].a2);
-            EXPECT_LT (std::fabs (s.a2), 1.0) << "type " << type;
-            EXPECT_LT (std::fabs (s.a1), 1.0 + s.a2) << "type " << type;
+            const auto& s = held.sections[(size_t) i];
+            EXPECT_EQ (s.b0[0], reference.sections[(size_t) i].b0[0]);
+            EXPECT_EQ (s.a1[0], reference.sections[(size_t) i].a1[0]);
+            EXPECT_EQ (s.a2[0], reference.sections[(size_t) i].a2[0]);
+            EXPECT_LT (std::fabs (s.a2[0]), 1.0) << "type " << type;
+            EXPECT_LT (std::fabs (s.a1[0]), 1.0 + s.a2[0]) << "type " << type;
         }
     }
 }
@@ -98,7 +99,7 @@ TEST (FilterLWRStaticStereo, FrequencyAtOrAboveNyquistIsHeldBelowIt)
 TEST (FilterLWRStaticStereo, BadSettingsKeepTheLastGoodDesign)
 {
     auto f = makeFilter (0, 1);
-    const auto good = f.leftSections;
+    const auto good = f.sections;
     f.sampleRate = 0.0;
     f.update();
     f.sampleRate = kRate;
@@ -111,8 +112,8 @@ TEST (FilterLWRStaticStereo, BadSettingsKeepTheLastGoodDesign)
     f.update();
     for (size_t i = 0; i < good.size(); ++i)
     {
-        EXPECT_EQ (f.leftSections[i].b0, good[i].b0);
-        EXPECT_EQ (f.leftSections[i].a1, good[i].a1);
+        EXPECT_EQ (f.sections[i].b0[0], good[i].b0[0]);
+        EXPECT_EQ (f.sections[i].a1[0], good[i].a1[0]);
     }
     double l = 1.0, r = 1.0; // an order beyond the sections runs only the designed ones
     f.process (l, r);
@@ -141,9 +142,43 @@ TEST (FilterLWRStaticStereo, NonFiniteInputDoesNotStickAsNaN)
 TEST (FilterLWRStaticStereo, SubnormalOutputsFlushToExactlyZero)
 {
     auto f = makeFilter (0, 0);
-    ASSERT_LT (f.leftSections[0].b0, 0.01);
+    ASSERT_LT (f.sections[0].b0[0], 0.01);
     double l = 1e-307, r = -1e-307;
     f.process (l, r);
     EXPECT_EQ (l, 0.0);
     EXPECT_EQ (r, 0.0);
+}
+
+TEST (FilterLWRStaticStereo, BothChannelsInStepMatchEachChannelAlone)
+{
+    // Noise with a NaN, an infinity, a run of subnormals and a signed zero, in one channel at a time.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<double> left, right;
+    unsigned seed = 11;
+    for (int n = 0; n < 3000; ++n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        left.push_back ((double) (seed >> 8) / 16777216.0 - 0.5);
+        right.push_back (0.25 - left.back());
+    }
+    left[500] = nan;
+    right[900] = -inf;
+    for (int n = 1200; n < 2400; ++n)
+        left[(size_t) n] = n < 2300 ? 0.0 : 1e-310;
+    right[2500] = -0.0;
+
+    for (int type : { 0, 1, 2 })
+        for (int order : { 0, 1, 3 })
+        {
+            auto both = makeFilter (type, order), leftAlone = both, rightAlone = both;
+            for (size_t n = 0; n < left.size(); ++n)
+            {
+                double l = left[n], r = right[n], lAlone = left[n], rAlone = right[n];
+                both.process (l, r);
+                leftAlone.processLeft (lAlone);
+                rightAlone.processRight (rAlone);
+                ASSERT_EQ (std::memcmp (&l, &lAlone, sizeof l), 0) << "type " << type << " order " << order << " sample " << n;
+                ASSERT_EQ (std::memcmp (&r, &rAlone, sizeof r), 0) << "type " << type << " order " << order << " sample " << n;
+            }
+        }
 }

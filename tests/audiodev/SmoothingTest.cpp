@@ -63,10 +63,14 @@ TEST (SmootherGeneric, SnapsExactlyOntoAConstantTarget)
     for (const auto& c : cases)
     {
         auto s = smootherAt48k (c[0], c[1]);
+        EXPECT_FALSE (s.isSettledOn (c[2]));
         EXPECT_GT (stepsUntilOnTarget (s, c[2], 48000 * 60), 0);
         EXPECT_EQ (s.current, c[2]);
         EXPECT_EQ (s.previous, c[2]);
+        EXPECT_TRUE (s.isSettledOn (c[2]));
+        EXPECT_FALSE (s.isSettledOn (c[2] + 0.25));
         EXPECT_EQ (s.process (c[2]), c[2]) << "stays on the target";
+        EXPECT_TRUE (s.isSettledOn (c[2]));
     }
 }
 

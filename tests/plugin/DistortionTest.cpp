@@ -4,6 +4,7 @@
 #include "engine/Distortion.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -389,6 +390,58 @@ TEST (DistortionStereoCall, MatchesOneCallPerChannelThroughEveryRoute)
             together.d.processStereo (left, right);
             ASSERT_EQ (left, apartLeft) << "sample " << i;
             ASSERT_EQ (right, apartRight) << "sample " << i;
+        }
+    }
+}
+
+TEST (DistortionBlockCall, MatchesOneStereoCallPerFrameThroughEveryRoute)
+{
+    // Blocks of odd sizes, with the settings changed between blocks: power off and on again (dry
+    // only, then back through the level's ramp), the mix to 100 % without the lock (wet only), a
+    // mode change while the tilts glide, and a NaN sample.
+    Section blocks ({ Distortion::Dark, 60.0, 3.0, 50.0, true }), frames ({ Distortion::Dark, 60.0, 3.0, 50.0, true });
+    std::mt19937 gen (5);
+    std::uniform_real_distribution<float> spread (-1.0f, 1.0f);
+    const int sizes[] = { 1, 7, 64, 65, 200, 512, 3 };
+
+    for (int b = 0; b < 160; ++b)
+    {
+        for (auto* s : { &blocks, &frames })
+        {
+            if (b == 20 || b == 60)
+                s->d.setIsPowered (b == 60);
+            if (b == 90)
+            {
+                s->d.mixLocked = false;
+                s->d.setMix (100.0);
+            }
+            if (b == 120)
+                s->d.setMode (Distortion::Bright);
+        }
+
+        const int n = sizes[b % (int) std::size (sizes)];
+        std::vector<double> left ((size_t) n), right ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = spread (gen);
+            right[(size_t) i] = 0.5 * spread (gen);
+        }
+        if (b == 130)
+            left[0] = std::numeric_limits<double>::quiet_NaN();
+
+        std::vector<double> expectedLeft (left), expectedRight (right);
+        for (int i = 0; i < n; ++i)
+        {
+            float l = (float) expectedLeft[(size_t) i], r = (float) expectedRight[(size_t) i];
+            frames.d.processStereo (l, r);
+            expectedLeft[(size_t) i] = l;
+            expectedRight[(size_t) i] = r;
+        }
+        blocks.d.processStereo (left.data(), right.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (left[(size_t) i], expectedLeft[(size_t) i]) << "block " << b << " frame " << i;
+            ASSERT_EQ (right[(size_t) i], expectedRight[(size_t) i]) << "block " << b << " frame " << i;
         }
     }
 }
