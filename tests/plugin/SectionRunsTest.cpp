@@ -66,11 +66,20 @@ void expectRunsMatchFrames (const char* name, std::function<void (Section&)> set
         }
     }
 }
+/** For a chain section, whose frame-wise form takes the order switch's hold (here never on). */
+template <typename Section>
+void expectSectionRunsMatchFrames (const char* name, std::function<void (Section&)> setUp,
+                                   std::function<void (Section&, int)> changeBeforeRun)
+{
+    expectRunsMatchFrames<Section> (
+        name, setUp, changeBeforeRun, [] (Section& s, double& l, double& r) { s.process (l, r, false); },
+        [] (Section& s, double* l, double* r, int n) { s.process (l, r, n); });
+}
 } // namespace
 
 TEST (SectionRuns, DelayMatchesItsFrames)
 {
-    expectRunsMatchFrames<DelaySection> (
+    expectSectionRunsMatchFrames<DelaySection> (
         "delay",
         [] (DelaySection& d) {
             d.setBpm (140.0);
@@ -88,14 +97,12 @@ TEST (SectionRuns, DelayMatchesItsFrames)
                 d.setFreqEnd (300.0f);
             if (k == 300)
                 d.clear();
-        },
-        [] (DelaySection& d, double& l, double& r) { d.process (l, r, false); },
-        [] (DelaySection& d, double* l, double* r, int n) { d.process (l, r, n); });
+        });
 }
 
 TEST (SectionRuns, FilterMatchesItsFrames)
 {
-    expectRunsMatchFrames<FilterSection> (
+    expectSectionRunsMatchFrames<FilterSection> (
         "filter",
         [] (FilterSection& f) {
             f.setLoCutFreq (200.0f);
@@ -106,9 +113,7 @@ TEST (SectionRuns, FilterMatchesItsFrames)
             f.setPower (k % 90 < 50);
             f.setLoCutSlope (k >= 120 && k < 260 ? 1.0f : 0.0f);
             f.setHiCutSlope (k >= 200 ? 1.0f : 0.0f);
-        },
-        [] (FilterSection& f, double& l, double& r) { f.process (l, r, false); },
-        [] (FilterSection& f, double* l, double* r, int n) { f.process (l, r, n); });
+        });
 }
 
 TEST (SectionRuns, BandLimiterMatchesItsFrames)
