@@ -40,13 +40,9 @@ void DelaySection::init (double sampleRate)
 
 void DelaySection::process (double* left, double* right, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        double echoLeft = left[i], echoRight = right[i];
-        echo.process (echoLeft, echoRight);
-        echoesLeft[(size_t) i] = echoLeft;
-        echoesRight[(size_t) i] = echoRight;
-    }
+    std::copy (left, left + n, echoesLeft.begin());
+    std::copy (right, right + n, echoesRight.begin());
+    echo.process (echoesLeft.data(), echoesRight.data(), n);
     band.process (echoesLeft.data(), echoesRight.data(), n);
     wetMix.apply (left, right, echoesLeft.data(), echoesRight.data(), n);
 }

@@ -31,6 +31,13 @@ public:
         delay.process (x);
     }
 
+    // The same as n calls of process, in place.
+    void process (double* x, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            process (x[i]);
+    }
+
     void clear() { delay.clear(); }
 
     double amount = 1.0; // 0..1, the share of the swing

@@ -8,17 +8,28 @@
 #include <limits>
 #include <random>
 
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** What the dry path must equal: the plain split at 320 Hz and 5 kHz. */
+VariableSplitter<2> plainSplit()
+{
+    VariableSplitter<2> split;
+    split.init (rate);
+    split.setCrossover (0, 320.0);
+    split.setCrossover (1, 5000.0);
+    return split;
+}
+} // namespace
+
 // The dry path stops filtering once a zero gain has let its memories decay to exactly 0: the
 // result must stay, sample for sample, the plain split-and-sum at 320 Hz and 5 kHz.
 TEST (MasterDryPath, SkipsOnlyWorkThatCannotChangeTheSum)
 {
-    constexpr double rate = 48000.0;
     MasterDryPath dry;
     dry.init (rate);
-    VariableSplitter<2> reference;
-    reference.init (rate);
-    reference.setCrossover (0, 320.0);
-    reference.setCrossover (1, 5000.0);
+    auto reference = plainSplit();
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int i = 0; i < 6 * (int) rate; ++i)
@@ -46,13 +57,9 @@ TEST (MasterDryPath, SkipsOnlyWorkThatCannotChangeTheSum)
 TEST (MasterDryPath, ComesToRestUnderFlushToZero)
 {
     const juce::ScopedNoDenormals flushToZero;
-    constexpr double rate = 48000.0;
     MasterDryPath dry;
     dry.init (rate);
-    VariableSplitter<2> reference;
-    reference.init (rate);
-    reference.setCrossover (0, 320.0);
-    reference.setCrossover (1, 5000.0);
+    auto reference = plainSplit();
 
     std::mt19937 gen (3);
     std::uniform_real_distribution<double> noise (-0.5, 0.5);
