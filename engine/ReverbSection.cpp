@@ -1,5 +1,4 @@
 #include "engine/ReverbSection.h"
-#include "engine/SmootherHold.h"
 
 #include <algorithm>
 #include <array>
@@ -65,18 +64,9 @@ void ReverbSection::process (double* left, double* right, int n) noexcept
         std::copy (dryRight, dryRight + count, wetRight.begin());
         reverb.process (wetLeft.data(), wetRight.data(), count);
 
-        // The narrowing sample by sample, then the band limits and the mix over the whole run.
-        if (! holdsAt (widthSmoother, narrowing) || narrowing != 0.0)
-            for (std::size_t i = 0; i < (std::size_t) count; ++i)
-            {
-                const double toMono = widthSmoother.process (narrowing);
-                if (toMono != 0.0)
-                {
-                    const double mid = (wetLeft[i] + wetRight[i]) * 0.5;
-                    wetLeft[i] = wetLeft[i] * (1.0 - toMono) + mid * toMono;
-                    wetRight[i] = wetRight[i] * (1.0 - toMono) + mid * toMono;
-                }
-            }
+        // Each step over the whole run in turn: none depends on a later step's earlier samples.
+        for (std::size_t i = 0; i < (std::size_t) count; ++i)
+            narrow (wetLeft[i], wetRight[i]);
         band.process (wetLeft.data(), wetRight.data(), count);
         wetMix.apply (dryLeft, dryRight, wetLeft.data(), wetRight.data(), count);
     }

@@ -61,6 +61,14 @@ private:
     /** Everything after the reverb unit: narrowing, band limits and the mix into the dry sample. */
     void finishFrame (double& left, double& right, double wetLeft, double wetRight, bool forcedOff) noexcept
     {
+        narrow (wetLeft, wetRight);
+        band.process (wetLeft, wetRight);
+        wetMix.apply (left, right, wetLeft, wetRight, forcedOff);
+    }
+
+    /** Pulls the reverb toward its mid signal by the smoothed narrowing. */
+    void narrow (double& wetLeft, double& wetRight) noexcept
+    {
         const double toMono = widthSmoother.process (narrowing);
         if (toMono != 0.0)
         {
@@ -68,9 +76,6 @@ private:
             wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
             wetRight = wetRight * (1.0 - toMono) + mid * toMono;
         }
-
-        band.process (wetLeft, wetRight);
-        wetMix.apply (left, right, wetLeft, wetRight, forcedOff);
     }
 
     AudioDev::ReverbAlgo2::ReverbAPL reverb;

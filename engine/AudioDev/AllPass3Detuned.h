@@ -13,8 +13,8 @@ namespace AudioDev::ReverbAlgo
 {
 // The sine of the phase it was last asked for. All-passes whose LFOs run in step share one,
 // so a sine that several of them need in the same sample is computed once; a phase that
-// differs in any bit computes afresh. The polynomial sine is within 5e-16 of std::sin: the
-// sweep moves by far less than a rounding step of its delay.
+// differs in any bit computes afresh. The polynomial sine is within 1e-15 of std::sin, which
+// moves the swept delay by about one rounding step of it.
 struct SweepSine
 {
     double phase = std::numeric_limits<double>::quiet_NaN(); // NaN: nothing computed yet
@@ -29,6 +29,17 @@ struct SweepSine
         }
         return value;
     }
+};
+
+// The sines of a run of samples, for all-passes that sweep in step (the same phase, speed and
+// offset): the first to go through the run computes them, the others take them as they are.
+struct SweepRun
+{
+    static constexpr int kMaxFrames = 128;
+
+    std::array<double, kMaxFrames> sines {};
+    bool computed = false;
+    double startPhase = 0.0, increment = 0.0, offset = 0.0, endPhase = 0.0;
 };
 
 // MaxMs is the buffer capacity; the swept delay is held inside it.
@@ -65,26 +76,49 @@ public:
     {
         line.setDelayMs (nextSweptDelayMs (sine));
         const double y = line.read (x);
-        line.write (step (x, y));
+        line.write (step (x, y, gain));
     }
 
-    // A run of n samples in place, sines[i] the sine shared at sample i and baseMs[i] its base
-    // delay: the same as n calls, each after setBaseDelayMs (baseMs[i]). The base delay is left
+    // A run of n samples in place (at most SweepRun::kMaxFrames), baseMs[i] the base delay at
+    // sample i: the same as n calls, each after setBaseDelayMs (baseMs[i]). The base delay is left
     // at the last.
-    void process (double* x, int n, SweepSine* sines, const double* baseMs)
+    void process (double* x, int n, SweepRun& run, const double* baseMs)
     {
-        constexpr int chunk = 128;
-        std::array<double, chunk> delaysMs;
-        for (int start = 0; start < n; start += chunk)
+        std::array<double, SweepRun::kMaxFrames> delaysMs;
+        const double* sines = run.sines.data();
+        if (run.computed && run.startPhase == lfoPhase && run.increment == lfoIncrement && run.offset == lfoPhaseOffset)
         {
-            const int count = std::min (chunk, n - start);
-            for (int i = 0; i < count; ++i)
-            {
-                baseDelayMs = baseMs[start + i];
-                delaysMs[(std::size_t) i] = nextSweptDelayMs (sines[start + i]);
-            }
-            line.sweep (x + start, delaysMs.data(), count, [this] (double& input, double y) { return step (input, y); });
+            lfoPhase = run.endPhase;
         }
+        else
+        {
+            // Out of step with the run's sines, it keeps its own in delaysMs until they become delays.
+            const bool records = ! run.computed;
+            double* ownSines = records ? run.sines.data() : delaysMs.data();
+            // The phase in a local: through the member, every sample would wait for the last store.
+            double phase = lfoPhase;
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+            {
+                const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+                phase = wrapped (phase + lfoIncrement);
+                ownSines[i] = Osc::sineOfWrappedPhase (sweepPhase);
+            }
+            if (records)
+            {
+                run.computed = true;
+                run.startPhase = lfoPhase;
+                run.increment = lfoIncrement;
+                run.offset = lfoPhaseOffset;
+                run.endPhase = phase;
+            }
+            sines = ownSines;
+            lfoPhase = phase;
+        }
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+            delaysMs[i] = baseMs[i] + depthMs * 0.5 * sines[i];
+        baseDelayMs = baseMs[n - 1];
+        const double g = gain;
+        line.sweep (x, delaysMs.data(), n, [g] (double& input, double y) { return step (input, y, g); });
     }
 
     void setBaseDelayMs (double ms) { baseDelayMs = ms; }
@@ -130,10 +164,10 @@ private:
     }
 
     // The all-pass around the line's read y: x becomes the output; returns what the line stores.
-    double step (double& x, double y) const
+    static double step (double& x, double y, double g)
     {
-        const double v = x - y * gain;
-        x = y + gain * v;
+        const double v = x - y * g;
+        x = y + g * v;
         return v;
     }
 

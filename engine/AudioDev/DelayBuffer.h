@@ -2,6 +2,7 @@
 // The ring buffer and read rule shared by the delay lines.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -78,15 +79,20 @@ public:
     void write (const double* x, int n)
     {
         double* buffer = samples.data();
-        int index = writePos;
-        for (int i = 0; i < n; ++i)
+        while (n > 0)
         {
-            store (buffer, index, x[i]);
-            index = next (index);
+            const int count = std::min (n, bufferLength - writePos);
+            for (int i = 0; i < count; ++i)
+                store (buffer, writePos + i, x[i]);
+            writePos += count;
+            if (writePos == bufferLength)
+                writePos = 0;
+            readPos += count;
+            if (readPos >= bufferLength)
+                readPos -= bufferLength;
+            x += count;
+            n -= count;
         }
-        writePos = index;
-        for (int i = 0; i < n; ++i)
-            readPos = next (readPos);
     }
 
     // What read would give after setDelayMs (ms) once `ahead` more samples have been written, for
@@ -103,27 +109,12 @@ public:
     int wholeSamplesFor (double ms) const { return wholeAndFraction (ms).whole; }
 
     // n samples of a line whose delay moves every sample, each the same as setDelayMs (delaysMs[i]),
-    // read (x[i]) and write (step (x[i], read)), where step may also replace x[i]. The positions
-    // stay in registers for the whole run.
+    // read (x[i]) and write (step (x[i], read)), where step may also replace x[i].
     template <typename Step>
     void sweep (double* x, const double* delaysMs, int n, Step step)
     {
-        if (n <= 0)
-            return;
-        double* buffer = samples.data();
-        int index = writePos;
-        ReadPoint point {};
-        for (int i = 0; i < n; ++i)
-        {
-            point = readPointFor (delaysMs[i], index);
-            const double y = interpolated (buffer, point, index, x[i]);
-            store (buffer, index, step (x[i], y));
-            index = next (index);
-        }
-        writePos = index;
-        readPos = next (point.index);
-        fractionPart = point.fraction;
-        delayMs = delaysMs[n - 1];
+        for (int start = 0; start < n; start += kSweepChunk)
+            sweepChunk (x + start, delaysMs + start, std::min (kSweepChunk, n - start), step);
     }
 
     double sampleRate() const { return rate; }
@@ -175,6 +166,61 @@ private:
         const double a = point.index == writeIndex ? atWriteIndex : buffer[(std::size_t) point.index];
         const double b = buffer[(std::size_t) (point.index == 0 ? bufferLength - 1 : point.index - 1)];
         return (1.0 - point.fraction) * a + point.fraction * b;
+    }
+
+    static constexpr int kSweepChunk = 64;
+
+    // When every read of the chunk reaches behind its start, all reads come first, then all
+    // steps, then all writes: the last two are loops without a dependence between samples, which
+    // vectorise.
+    template <typename Step>
+    void sweepChunk (double* x, const double* delaysMs, int n, Step step)
+    {
+        std::array<double, kSweepChunk> y;
+        double* buffer = samples.data();
+        ReadPoint point {};
+        if (readAllBehindStart (delaysMs, n, y.data(), point))
+        {
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+                y[i] = step (x[i], y[i]);
+            write (y.data(), n);
+        }
+        else
+        {
+            int index = writePos;
+            for (int i = 0; i < n; ++i)
+            {
+                point = readPointFor (delaysMs[i], index);
+                store (buffer, index, step (x[i], interpolated (buffer, point, index, x[i])));
+                index = next (index);
+            }
+            writePos = index;
+        }
+        readPos = next (point.index);
+        fractionPart = point.fraction;
+        delayMs = delaysMs[n - 1];
+    }
+
+    // The reads of n samples, as long as each reaches behind the first of them and inside the
+    // buffer (where the read rule clamps nothing); false as soon as one does not.
+    bool readAllBehindStart (const double* delaysMs, int n, double* out, ReadPoint& last) const
+    {
+        const double* buffer = samples.data();
+        const double longest = double (bufferLength);
+        double shortest = 1.0;
+        for (int i = 0; i < n; ++i, shortest += 1.0)
+        {
+            const double delaySamples = delaysMs[i] * 0.001 * rate;
+            if (! (delaySamples >= shortest && delaySamples < longest))
+                return false;
+            const int whole = (int) delaySamples;
+            int index = writePos + i - whole;
+            if (index < 0)
+                index += bufferLength;
+            last = { index, delaySamples - whole };
+            out[i] = interpolated (buffer, last, -1, 0.0);
+        }
+        return true;
     }
 
     static void store (double* buffer, int index, double x) { buffer[(std::size_t) index] = std::isfinite (x) ? x : 0.0; }

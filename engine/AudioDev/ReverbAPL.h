@@ -237,30 +237,32 @@ private:
         constexpr auto positions = (std::size_t) kPositions;
         std::array<Stage::Damping, 8> damping;
         for (std::size_t s = 0; s < stages.size(); ++s)
-        {
             damping[s] = stages[s].getDamping();
-            stages[s].readRun (runOut[s].data(), runScale.data(), n, runScaleSteady);
-        }
+        for (std::size_t p = 0; p < positions; ++p)
+            Stage::readRun (stages[p], stages[p + positions], runOut[p].data(), runOut[p + positions].data(),
+                            runScale.data(), n, runScaleSteady);
 
-        for (int i = 0; i < n; ++i)
+        const auto frames = (std::size_t) n;
+        std::fill (runSumL.begin(), runSumL.begin() + n, 0.0);
+        std::fill (runSumR.begin(), runSumR.begin() + n, 0.0);
+        for (std::size_t p = 0; p < positions; ++p)
         {
-            double sumL = 0.0, sumR = 0.0;
-            for (std::size_t p = 0; p < positions; ++p)
+            if (! tap[p])
+                continue;
+            for (std::size_t i = 0; i < frames; ++i)
             {
-                if (tap[p])
-                {
-                    sumL += runOut[p][(std::size_t) i];
-                    sumR += runOut[p + positions][(std::size_t) i];
-                }
+                runSumL[i] += runOut[p][i];
+                runSumR[i] += runOut[p + positions][i];
             }
-            if (! std::isfinite (sumL + sumR))
-            {
-                for (std::size_t s = 0; s < stages.size(); ++s)
-                    stages[s].setDamping (damping[s]);
-                return false;
-            }
-            runSumL[(std::size_t) i] = sumL;
-            runSumR[(std::size_t) i] = sumR;
+        }
+        bool finite = true;
+        for (std::size_t i = 0; i < frames; ++i)
+            finite &= std::isfinite (runSumL[i] + runSumR[i]);
+        if (! finite)
+        {
+            for (std::size_t s = 0; s < stages.size(); ++s)
+                stages[s].setDamping (damping[s]);
+            return false;
         }
 
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
@@ -281,10 +283,10 @@ private:
             runIn[7][i] = g * runOut[6][i] + in (3, inR);
         }
 
-        for (auto& sines : runSines)
-            std::fill (sines.begin(), sines.begin() + n, ReverbAlgo::SweepSine {});
+        for (auto& sweep : runSweeps)
+            sweep.computed = false;
         for (std::size_t s = 0; s < stages.size(); ++s)
-            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSines[s % positions].data());
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions]);
 
         lastA = runOut[3][(std::size_t) n - 1];
         lastB = runOut[7][(std::size_t) n - 1];
@@ -357,7 +359,7 @@ private:
     std::array<Run, 8> runOut {};
     std::array<Run, 8> runIn {};
     Run runSumL {}, runSumR {};
-    std::array<std::array<ReverbAlgo::SweepSine, kRunFrames>, kPositions> runSines {};
+    std::array<ReverbAlgo::SweepRun, kPositions> runSweeps {};
 
     // NaN until the first sample, so the first sample computes everything.
     double appliedSize = std::numeric_limits<double>::quiet_NaN();

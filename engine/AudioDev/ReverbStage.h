@@ -16,7 +16,7 @@ public:
     static constexpr double kBufferMs = 1000.0;
     static constexpr double kDefaultDampHighHz = 20000.0;
     static constexpr double kDefaultDampLowHz = 20.0;
-    static constexpr int kMaxRun = 128;
+    static constexpr int kMaxRun = ReverbAlgo::SweepRun::kMaxFrames; // the longest run
 
     // Lengths at scale 1 in ms; the LFO offset of both all-passes in turns (fractions of 2pi).
     Stage (double allPass1Ms, double allPass2Ms, double delayLineMs, double lfoOffsetTurns)
@@ -72,7 +72,7 @@ public:
     }
 
     // Runs of samples, scales[i] the scale at sample i: readRun gives the outputs for the next n
-    // samples, then writeRun takes their inputs. Together the same as n calls of process, each
+    // samples of two stages, then writeRun takes their inputs. Together the same as n calls of process, each
     // after setScale (scales[i]), for a run no longer than readableAhead: every output then comes
     // from samples written before the run. `steady` says every scale is the stage's own.
     int readableAhead (const double* scales, int n, bool steady) const
@@ -90,44 +90,39 @@ public:
         return n;
     }
 
-    // Reads the line without moving it on; the damping moves on (getDamping and setDamping undo it).
-    void readRun (double* out, const double* scales, int n, bool steady)
+    // Reads the lines of two stages without moving them on; the damping moves on (getDamping and
+    // setDamping undo it). The two go in one loop, so the damping's recursions overlap.
+    static void readRun (Stage& first, Stage& second, double* outFirst, double* outSecond, const double* scales, int n, bool steady)
     {
         if (! steady)
         {
             for (int i = 0; i < n; ++i)
-                out[i] = dampHigh.process (dampLow.process (line.readAhead (baseMs[2] * scales[i], i)));
+            {
+                outFirst[i] = first.damped (first.line.readAhead (first.baseMs[2] * scales[i], i));
+                outSecond[i] = second.damped (second.line.readAhead (second.baseMs[2] * scales[i], i));
+            }
             return;
         }
-        const double* samples = line.data();
-        const int length = line.length();
-        const double fraction = line.fraction();
-        int readPos = line.readIndex();
+        LineReader readFirst (first.line), readSecond (second.line);
         for (int i = 0; i < n; ++i)
         {
-            const double a = samples[readPos];
-            const double b = samples[readPos == 0 ? length - 1 : readPos - 1];
-            out[i] = dampHigh.process (dampLow.process ((1.0 - fraction) * a + fraction * b));
-            readPos = readPos + 1 == length ? 0 : readPos + 1;
+            outFirst[i] = first.damped (readFirst.next());
+            outSecond[i] = second.damped (readSecond.next());
         }
     }
 
     // The run's inputs go through both all-passes in place, then into the line; the stage is left
-    // at the run's last scale.
-    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepSine* sines)
+    // at the run's last scale. The stages at one position of both chains share `sweep`.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep)
     {
         std::array<double, kMaxRun> baseDelaysMs;
-        for (int start = 0; start < n; start += kMaxRun)
+        for (std::size_t allPass = 0; allPass < 2; ++allPass)
         {
-            const int count = std::min (kMaxRun, n - start);
-            for (std::size_t allPass = 0; allPass < 2; ++allPass)
-            {
-                for (int i = 0; i < count; ++i)
-                    baseDelaysMs[(std::size_t) i] = baseMs[allPass] * scales[start + i];
-                (allPass == 0 ? allPass1 : allPass2).process (u + start, count, sines + start, baseDelaysMs.data());
-            }
-            line.write (u + start, count);
+            for (std::size_t i = 0; i < (std::size_t) n; ++i)
+                baseDelaysMs[i] = baseMs[allPass] * scales[i];
+            (allPass == 0 ? allPass1 : allPass2).process (u, n, sweep, baseDelaysMs.data());
         }
+        line.write (u, n);
         if (n > 0)
             setScale (scales[n - 1]);
     }
@@ -164,6 +159,30 @@ public:
     const Delay::DelayBuffer& getLine() const { return line; }
 
 private:
+    double damped (double delayed) { return dampHigh.process (dampLow.process (delayed)); }
+
+    // The line's reads sample after sample at its delay, as if it were written in between.
+    struct LineReader
+    {
+        explicit LineReader (const Delay::DelayBuffer& line)
+            : samples (line.data()), length (line.length()), fraction (line.fraction()), readPos (line.readIndex())
+        {
+        }
+
+        double next()
+        {
+            const double a = samples[readPos];
+            const double b = samples[readPos == 0 ? length - 1 : readPos - 1];
+            readPos = readPos + 1 == length ? 0 : readPos + 1;
+            return (1.0 - fraction) * a + fraction * b;
+        }
+
+        const double* samples;
+        int length;
+        double fraction;
+        int readPos;
+    };
+
     ReverbAlgo::AllPass3Detuned<1000> allPass1;
     ReverbAlgo::AllPass3Detuned<1000> allPass2;
     Delay::DelayBuffer line;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using AudioDev::ReverbAlgo::AllPass3Detuned;
 using AudioDev::ReverbAlgo2::OnePole;
@@ -158,5 +160,49 @@ TEST (ReverbOnePole, BadFrequenciesLeaveItStable)
         EXPECT_TRUE (std::isfinite (peak)) << hz;
         EXPECT_LE (peak, 1.0) << hz;
         EXPECT_LT (end, 1.0) << hz;
+    }
+}
+
+TEST (ReverbAllPass, RunsGiveTheSameOutputAsOneSampleAtATimeInStepOrNot)
+{
+    // Two all-passes sweep in step and share the run's sines; the third, a quarter turn off,
+    // must compute its own even though it comes between them.
+    const double offsets[] = { 0.0, 0.25 * kTwoPi, 0.0 };
+    std::vector<AllPass3Detuned<1000>> single, inRuns;
+    for (double offset : offsets)
+    {
+        AllPass3Detuned<1000> allPass (20.0, offset);
+        allPass.setDepthMs (5.0);
+        allPass.setLfoFrequency (3.0);
+        allPass.init (kRate);
+        single.push_back (allPass);
+        inRuns.push_back (allPass);
+    }
+
+    constexpr int run = AudioDev::ReverbAlgo::SweepRun::kMaxFrames;
+    std::array<double, run> baseMs {};
+    for (int start = 0; start < (int) kRate; start += run)
+    {
+        AudioDev::ReverbAlgo::SweepRun sweep;
+        for (std::size_t k = 0; k < single.size(); ++k)
+        {
+            std::array<double, run> x {};
+            for (std::size_t i = 0; i < (std::size_t) run; ++i)
+            {
+                x[i] = std::sin (0.01 * double (start + (int) i) * double (k + 1));
+                // Gliding from 20 ms down to under the sweep's depth, where it reads at the write index.
+                baseMs[i] = std::max (0.5, 20.0 - 1.0e-3 * double (start + (int) i));
+            }
+            auto want = x;
+            for (std::size_t i = 0; i < (std::size_t) run; ++i)
+            {
+                single[k].setBaseDelayMs (baseMs[i]);
+                single[k].process (want[i]);
+            }
+            inRuns[k].process (x.data(), run, sweep, baseMs.data());
+            for (std::size_t i = 0; i < (std::size_t) run; ++i)
+                ASSERT_EQ (x[i], want[i]) << "all-pass " << k << ", sample " << start + (int) i;
+            EXPECT_EQ (inRuns[k].getLfoPhase(), single[k].getLfoPhase());
+        }
     }
 }

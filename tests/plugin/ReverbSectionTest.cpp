@@ -2,6 +2,11 @@
 // any setting and sample rate.
 #include "tests/plugin/WetSectionFixture.h"
 
+#include "engine/ReverbSection.h"
+
+#include <functional>
+#include <random>
+
 namespace
 {
 /** Wet only: the reverb at full mix with the lock off. */
@@ -60,4 +65,54 @@ TEST (ReverbSection, TailAfterNoiseIsFiniteAndFalls)
         }
         EXPECT_LT (previous, 0.5 * first) << c.rate << " " << c.time;
     }
+}
+
+TEST (ReverbSection, RunsOfFramesGiveTheSameOutputAsOneFrameAtATime)
+{
+    ReverbSection single, inRuns;
+    for (auto* section : { &single, &inRuns })
+    {
+        section->init (44100.0);
+        section->setTime (3.0f);
+        section->setWidth (40.0f);
+        section->setFreqStart (9000.0f);
+        section->setFreqEnd (150.0f);
+    }
+
+    // Between runs: the width glides, the power goes off and on, the lock and the size move.
+    const std::function<void (ReverbSection&)> changes[] = {
+        [] (auto& s) { s.setWidth (0.0f); },   [] (auto& s) { s.setPower (false); },
+        [] (auto& s) { s.setPower (true); },   [] (auto& s) { s.setMixLock (1.0f); },
+        [] (auto& s) { s.setSize (90.0f); },   [] (auto& s) { s.setMixPercent (60.0f); },
+    };
+    const int runLengths[] = { 512, 1, 128, 300, 77, 129 };
+    std::mt19937 gen (3);
+    std::uniform_real_distribution<double> dist (-0.5, 0.5);
+    std::size_t change = 0;
+    for (int frame = 0, run = 0; frame < 4 * 44100; ++run)
+    {
+        if (run % 40 == 39)
+        {
+            changes[change % std::size (changes)](single);
+            changes[change++ % std::size (changes)](inRuns);
+        }
+        const int length = runLengths[(std::size_t) run % std::size (runLengths)];
+        std::vector<double> left ((std::size_t) length), right ((std::size_t) length);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = dist (gen);
+            right[i] = dist (gen);
+        }
+        auto wantLeft = left, wantRight = right;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            single.process (wantLeft[i], wantRight[i], false);
+        inRuns.process (left.data(), right.data(), length);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], wantLeft[i]) << "frame " << frame + (int) i;
+            ASSERT_EQ (right[i], wantRight[i]) << "frame " << frame + (int) i;
+        }
+        frame += length;
+    }
+    EXPECT_GE (change, std::size (changes)) << "every change came at least once";
 }
