@@ -1,9 +1,10 @@
 // The distortion section per stereo frame, in the states the chain meets: both paths mixed (the
 // plug-in's defaults, mix-locked), fully wet, switched off (dry path only), and a mode change
-// while the tilts still glide.
-// It costs more than an even sixth of the chain's microsecond: the level compensation needs a
-// tanh, two logarithms and a power of ten per channel and sample, and the wet and dry paths each
-// split into three bands through six crossovers. Both channels run step by step together.
+// while the tilts still glide, each one frame per call; and the defaults in 512-frame blocks.
+// The level compensation needs a tanh, a logarithm and a power of ten per channel and sample (our
+// own, AudioDev/FastMath.h; over a block two samples at a time), and the wet and dry paths each
+// split into three bands through six crossovers (both channels as two lanes). A frame per call
+// waits on that long chain of steps; a block runs each stage over many frames, which overlap.
 #include <benchmark/benchmark.h>
 
 #include "engine/Distortion.h"

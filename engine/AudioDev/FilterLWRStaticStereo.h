@@ -79,6 +79,8 @@ struct FilterLWRStaticStereo
     // Both channels in step; each gets exactly what it gets alone.
     TwoLanes process (TwoLanes x)
     {
+        if (activeSections == 2) // fourth order, the crossovers' usual: no loop to keep count of
+            return runPair (runPair (x, sections[0]), sections[1]);
         for (int i = 0; i < activeSections; ++i)
             x = runPair (x, sections[(size_t) i]);
         return x;
