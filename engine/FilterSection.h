@@ -5,7 +5,6 @@
 #include "AudioDev/SmootherGeneric.h"
 #include "engine/ChainBlock.h"
 #include "engine/SectionSilence.h"
-#include "engine/SmootherHold.h"
 #include "engine/StereoBiquadRun.h"
 
 #include <algorithm>
@@ -52,7 +51,7 @@ public:
     void process (double* left, double* right, int n) noexcept
     {
         const double target = powered ? 1.0 : 0.0;
-        if (! (holdsAt (onLevel, target) && weightsHold (loCut) && weightsHold (hiCut)))
+        if (! (onLevel.isSettledOn (target) && weightsHold (loCut) && weightsHold (hiCut)))
         {
             for (int i = 0; i < n; ++i)
                 process (left[i], right[i], false);
@@ -108,7 +107,7 @@ private:
     static bool weightsHold (const Cascade& cascade) noexcept
     {
         for (int k = 0; k < kStagesInUse; ++k)
-            if (! holdsAt (cascade.stageWeights[(size_t) k], weightTarget (cascade, k)))
+            if (! cascade.stageWeights[(size_t) k].isSettledOn (weightTarget (cascade, k)))
                 return false;
         return true;
     }

@@ -5,7 +5,6 @@
 #include "engine/MasterDryPath.h"
 #include "engine/MeterChannel.h"
 #include "engine/PeakLimiter.h"
-#include "engine/SmootherHold.h"
 
 #include <array>
 
@@ -62,7 +61,7 @@ public:
         signal is kept for the output stage of the same run. */
     void processInput (double* left, double* right, int n) noexcept
     {
-        const bool steady = holdsAt (inputGainSmoother, inputGain);
+        const bool steady = inputGainSmoother.isSettledOn (inputGain);
         for (int i = 0; i < n; ++i)
         {
             const double gain = steady ? inputGain : inputGainSmoother.process (inputGain);
@@ -121,8 +120,8 @@ private:
     /** Every smoother of the mix has settled, so each frame's gains are the same. */
     bool mixGainsHold() const noexcept
     {
-        return holdsAt (widthSmoother, widthAmount) && holdsAt (mixSmoother, wetLevel)
-            && holdsAt (wetSoloSmoother, dryFactorTarget()) && holdsAt (outputGainSmoother, outputGain);
+        return widthSmoother.isSettledOn (widthAmount) && mixSmoother.isSettledOn (wetLevel)
+            && wetSoloSmoother.isSettledOn (dryFactorTarget()) && outputGainSmoother.isSettledOn (outputGain);
     }
 
     void mixFrame (double& left, double& right, double dryL, double dryR, const MixGains& gains) noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AudioDev/FilterCascadedRBJStereo.h"
-#include "engine/SmootherHold.h"
 #include "engine/StereoBiquadRun.h"
 
 /** The band limits of a wet signal: a high-pass at the low edge, then a low-pass at the high edge,
@@ -27,7 +26,7 @@ public:
     /** A run of n samples in place; the same as n calls of the one-sample form. */
     void process (double* left, double* right, int n) noexcept
     {
-        if (! (holdsAt (highPass.stageWeights[0], 1.0) && holdsAt (lowPass.stageWeights[0], 1.0)))
+        if (! (highPass.stageWeights[0].isSettledOn (1.0) && lowPass.stageWeights[0].isSettledOn (1.0)))
         {
             for (int i = 0; i < n; ++i)
                 process (left[i], right[i]);

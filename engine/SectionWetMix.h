@@ -2,7 +2,6 @@
 
 #include "AudioDev/SmootherGeneric.h"
 #include "engine/SectionSilence.h"
-#include "engine/SmootherHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,7 @@ public:
     void apply (double* left, double* right, const double* wetLeft, const double* wetRight, int n) noexcept
     {
         const double target = powered ? mix : 0.0;
-        if (! holdsAt (wetLevel, target))
+        if (! wetLevel.isSettledOn (target))
         {
             for (int i = 0; i < n; ++i)
                 apply (left[i], right[i], wetLeft[i], wetRight[i], false);
