@@ -38,6 +38,15 @@ void DelaySection::init (double sampleRate)
     band.init (sampleRate);
 }
 
+void DelaySection::process (double* left, double* right, int n) noexcept
+{
+    std::copy (left, left + n, echoesLeft.begin());
+    std::copy (right, right + n, echoesRight.begin());
+    echo.process (echoesLeft.data(), echoesRight.data(), n);
+    band.process (echoesLeft.data(), echoesRight.data(), n);
+    wetMix.apply (left, right, echoesLeft.data(), echoesRight.data(), n);
+}
+
 void DelaySection::setTime (float choice) noexcept
 {
     // The choice is truncated toward zero; anything that does not name a choice is ignored.

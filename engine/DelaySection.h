@@ -1,8 +1,11 @@
 #pragma once
 
 #include "AudioDev/DelaySyncedStereoDampened.h"
+#include "engine/ChainBlock.h"
 #include "engine/SectionBandLimiter.h"
 #include "engine/SectionWetMix.h"
+
+#include <array>
 
 /** The tempo-synced stereo echo of the chain: two synced lines whose feedback is damped, a vibrato
     on each echo, then band limits and a smoothed wet level. The echo unit runs whether the section
@@ -44,6 +47,10 @@ public:
         wetMix.apply (left, right, echoLeft, echoRight, forcedOff);
     }
 
+    /** Processes a run of n stereo samples in place, n at most kChainBlockFrames; the same as n
+        calls of the one-sample form with forcedOff false. */
+    void process (double* left, double* right, int n) noexcept;
+
     /** True once the wet level has faded below the order-switch threshold. */
     bool isSilent() const noexcept { return wetMix.isSilent(); }
 
@@ -63,6 +70,7 @@ private:
     EchoUnit echo;
     SectionBandLimiter band;
     SectionWetMix wetMix;
+    std::array<double, kChainBlockFrames> echoesLeft {}, echoesRight {}; // a run's band-limited echoes
 
     // As last asked for: a rate that held it below its Nyquist frequency must not keep it there
     // once a higher rate comes back.

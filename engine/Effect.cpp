@@ -1,5 +1,7 @@
 #include "engine/Effect.h"
 
+#include <algorithm>
+
 Effect::Effect()
 {
     setMix (100.0);
@@ -59,15 +61,60 @@ void Effect::processBuffer (juce::AudioBuffer<float>& buffer)
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n; start += kChainBlockFrames)
     {
-        double l = left[i];
-        double r = right != nullptr ? (double) right[i] : 0.0;
-        processFrame (l, r);
-        left[i] = (float) l;
+        const int count = std::min (kChainBlockFrames, n - start);
+        for (int i = 0; i < count; ++i)
+        {
+            runLeft[(size_t) i] = left[start + i];
+            runRight[(size_t) i] = right != nullptr ? (double) right[start + i] : 0.0;
+        }
+
+        processRun (runLeft.data(), runRight.data(), count);
+
+        for (int i = 0; i < count; ++i)
+            left[start + i] = (float) runLeft[(size_t) i];
         if (right != nullptr)
-            right[i] = (float) r;
+            for (int i = 0; i < count; ++i)
+                right[start + i] = (float) runRight[(size_t) i];
     }
+}
+
+void Effect::processRun (double* left, double* right, int n)
+{
+    // A waiting order switch needs each frame's silence check; once it is done, the rest of the
+    // run goes stage by stage.
+    int i = 0;
+    for (; i < n && orderSwitchPending; ++i)
+        processFrame (left[i], right[i]);
+    if (i < n)
+        processStages (left + i, right + i, n - i);
+}
+
+void Effect::processStages (double* left, double* right, int n)
+{
+    master.processInput (left, right, n);
+
+    if (sequencerPre)
+    {
+        gate.process (left, right, n);
+        processSections (left, right, n);
+    }
+    else
+    {
+        processSections (left, right, n);
+        gate.process (left, right, n);
+    }
+
+    master.processOutput (left, right, n);
+}
+
+void Effect::processSections (double* left, double* right, int n)
+{
+    distortion.processStereo (left, right, n);
+    delay.process (left, right, n);
+    reverb.process (left, right, n);
+    filter.process (left, right, n);
 }
 
 bool Effect::sectionsAreSilent() const noexcept

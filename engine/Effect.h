@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChainBlock.h"
 #include "engine/DelaySection.h"
 #include "engine/Distortion.h"
 #include "engine/FilterSection.h"
@@ -10,9 +11,13 @@
 #include "framework/MixableEffectBase.h"
 #include "framework/toolkit/QuendrilPeakMeter.h"
 
+#include <array>
+
 /** The whole signal chain: input gain and meters, then distortion, delay, reverb and filter with the
     step gate after them ("Post") or before them ("Pre"), then the master section, output gain,
-    limiter and output meters. Processes stereo frames in double precision, in place. */
+    limiter and output meters. Processes stereo frames in double precision, in place: each stage
+    runs over a whole run of frames before the next takes it, except while an order switch waits,
+    when the sections' silence is checked frame by frame. */
 class Effect : public quendril::MixableEffectBase,
                public quendril::QuendrilPeakMeter::DataSource
 {
@@ -50,6 +55,9 @@ protected:
     void processBufferDry (juce::AudioBuffer<float>& buffer) override;
 
 private:
+    void processRun (double* left, double* right, int n);
+    void processStages (double* left, double* right, int n);
+    void processSections (double* left, double* right, int n);
     void processFrame (double& left, double& right);
     void processSections (double& left, double& right, bool forcedOff);
     bool sectionsAreSilent() const noexcept;
@@ -59,4 +67,6 @@ private:
     bool sequencerPre = false;
     bool requestedPre = false;
     bool orderSwitchPending = false;
+
+    std::array<double, kChainBlockFrames> runLeft {}, runRight {};
 };

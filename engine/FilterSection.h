@@ -3,7 +3,12 @@
 #include "AudioDev/BiquadSection.h"
 #include "AudioDev/FilterCascadedRBJStereo.h"
 #include "AudioDev/SmootherGeneric.h"
+#include "engine/ChainBlock.h"
 #include "engine/SectionSilence.h"
+#include "engine/StereoBiquadRun.h"
+
+#include <algorithm>
+#include <array>
 
 /** The filter section of the chain: a lo-cut followed by a hi-cut, each with its own cut-off,
     resonance and a slope of 12 or 24 dB/octave, crossfaded on and off over 20 ms. */
@@ -41,6 +46,33 @@ public:
         right = (1.0 - on) * right + on * filteredR;
     }
 
+    /** Processes a run of n stereo samples in place, n at most kChainBlockFrames; the same as n
+        calls of the one-sample form with forcedOff false. */
+    void process (double* left, double* right, int n) noexcept
+    {
+        const double target = powered ? 1.0 : 0.0;
+        if (! (onLevel.isSettledOn (target) && weightsHold (loCut) && weightsHold (hiCut)))
+        {
+            for (int i = 0; i < n; ++i)
+                process (left[i], right[i], false);
+            return;
+        }
+
+        // Both filters run whatever the power, so their state is current when the section fades in.
+        std::copy (left, left + n, filteredLeft.begin());
+        std::copy (right, right + n, filteredRight.begin());
+        runCascade (loCut, n);
+        runCascade (hiCut, n);
+
+        if (target == 0.0)
+            return; // settled off: exactly the input
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (1.0 - target) * left[i] + target * filteredLeft[(size_t) i];
+            right[i] = (1.0 - target) * right[i] + target * filteredRight[(size_t) i];
+        }
+    }
+
     /** True once the section's on level has faded below the order-switch threshold. */
     bool isSilent() const noexcept { return isBelowSwitchThreshold (onLevel.current); }
 
@@ -70,6 +102,43 @@ private:
         right = flushSubnormal (outRight);
     }
 
+    static double weightTarget (const Cascade& cascade, int stage) noexcept { return stage == cascade.slope ? 1.0 : 0.0; }
+
+    static bool weightsHold (const Cascade& cascade) noexcept
+    {
+        for (int k = 0; k < kStagesInUse; ++k)
+            if (! cascade.stageWeights[(size_t) k].isSettledOn (weightTarget (cascade, k)))
+                return false;
+        return true;
+    }
+
+    /** The cascade over the run in filteredLeft and filteredRight, in place, its weights settled:
+        each stage runs over the whole run, then its weighted result joins the sum. */
+    void runCascade (Cascade& cascade, int n) noexcept
+    {
+        using AudioDev::FilterIIR::flushSubnormal;
+        std::copy (filteredLeft.begin(), filteredLeft.begin() + n, stageLeft.begin());
+        std::copy (filteredRight.begin(), filteredRight.begin() + n, stageRight.begin());
+        for (size_t i = 0; i < (size_t) n; ++i)
+            filteredLeft[i] = filteredRight[i] = 0.0;
+
+        for (int k = 0; k < kStagesInUse; ++k)
+        {
+            runStereoBiquad (cascade.stages[(size_t) k], stageLeft.data(), stageRight.data(), n);
+            const double w = flushSubnormal (weightTarget (cascade, k));
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                filteredLeft[i] += w * stageLeft[i];
+                filteredRight[i] += w * stageRight[i];
+            }
+        }
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            filteredLeft[i] = flushSubnormal (filteredLeft[i]);
+            filteredRight[i] = flushSubnormal (filteredRight[i]);
+        }
+    }
+
     static constexpr double kOnOffFadeMs = 20.0;
     static constexpr double kConstructionHz = 1000.0;
 
@@ -82,4 +151,7 @@ private:
     // not keep them there once a higher rate comes back.
     double loCutHz = kConstructionHz;
     double hiCutHz = kConstructionHz;
+
+    // A run's filtered signal, and one stage's output on its way through a cascade.
+    std::array<double, kChainBlockFrames> filteredLeft {}, filteredRight {}, stageLeft {}, stageRight {};
 };

@@ -2,6 +2,9 @@
 
 #include "AudioDev/VariableSplitter.h"
 
+#include <algorithm>
+#include <cmath>
+
 /** The master's dry signal: split into three bands at the distortion's crossovers and summed
     again, so dry and processed signal carry the same phase shift. The sum is an all-pass. */
 class MasterDryPath
@@ -15,6 +18,8 @@ public:
         splitter.init (sampleRate);
         setCrossovers();
         atRest = true;
+        stuckLimit = (int) std::ceil (kStuckSeconds * sampleRate);
+        stuckSamples = 0;
     }
 
     void setCrossovers()
@@ -28,12 +33,14 @@ public:
     {
         // A gain of exactly 0 feeds the filters silence (anything not finite they drop to 0
         // as well); once their memories have decayed to exactly 0 they can only answer 0.
-        if (gain == 0.0 && (atRest || (atRest = memoriesAreZero())))
+        if (gain == 0.0 && (atRest || (atRest = comesToRest())))
         {
             left = right = 0.0;
             return;
         }
         atRest = false;
+        if (gain != 0.0)
+            stuckSamples = 0;
 
         double bandsLeft[Splitter::kBandCount], bandsRight[Splitter::kBandCount];
         splitter.process (left * gain, right * gain, bandsLeft, bandsRight);
@@ -44,19 +51,55 @@ public:
 private:
     using Splitter = VariableSplitter<2>;
 
-    static bool isAtRest (const Splitter::Crossover& filter) noexcept { return filter.memoriesAreZero(); }
+    // With flush-to-zero arithmetic (as the processor runs) the products of a decaying memory
+    // vanish before the memory does, and the filters can circle for good just above the smallest
+    // normal number instead of reaching 0. Memories that stay below this level for longer than
+    // any decay through it takes are such a circle: cleared, they change the sum by less than
+    // 1e-299, which no float sample can hold.
+    static constexpr double kStuckBelow = 1.0e-300;
+    static constexpr double kStuckSeconds = 0.25;
 
-    bool memoriesAreZero() const noexcept
+    static double largestMemory (const Splitter::Crossover& filter) noexcept
     {
+        double largest = 0.0;
+        for (int i = 0; i < filter.activeSections; ++i)
+        {
+            const auto& s = filter.sections[(size_t) i];
+            for (int lane = 0; lane < 2; ++lane)
+                largest = std::max ({ largest, std::abs (s.x1[lane]), std::abs (s.x2[lane]), std::abs (s.y1[lane]), std::abs (s.y2[lane]) });
+        }
+        return largest;
+    }
+
+    double largestMemory() const noexcept
+    {
+        double largest = std::max (largestMemory (splitter.compHighPass), largestMemory (splitter.compLowPass));
         for (const auto& f : splitter.highPass)
-            if (! isAtRest (f))
-                return false;
+            largest = std::max (largest, largestMemory (f));
         for (const auto& f : splitter.lowPass)
-            if (! isAtRest (f))
-                return false;
-        return isAtRest (splitter.compHighPass) && isAtRest (splitter.compLowPass);
+            largest = std::max (largest, largestMemory (f));
+        return largest;
+    }
+
+    /** Whether, at a gain of 0, the filters can only answer 0 from this sample on. */
+    bool comesToRest() noexcept
+    {
+        const double largest = largestMemory();
+        if (largest == 0.0)
+            return true;
+        if (! (largest < kStuckBelow))
+        {
+            stuckSamples = 0;
+            return false;
+        }
+        if (++stuckSamples < stuckLimit)
+            return false;
+        splitter.reset();
+        return true;
     }
 
     Splitter splitter;
-    bool atRest = true; // every filter memory is exactly 0
+    bool atRest = true;   // every filter memory is exactly 0
+    int stuckLimit = 1;   // samples of memories below kStuckBelow that make a circle
+    int stuckSamples = 0; // samples at gain 0 with every memory below kStuckBelow
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioDev/Smoothing.h"
+#include "engine/ChainBlock.h"
 #include "engine/MasterDryPath.h"
 #include "engine/MeterChannel.h"
 #include "engine/PeakLimiter.h"
@@ -50,25 +51,42 @@ public:
     /** Master mix with the dry signal, width, output gain, limiter and output meters. */
     void processOutput (double& left, double& right) noexcept
     {
-        const double width = widthSmoother.process (widthAmount);
-        const double mix = mixSmoother.process (wetLevel);
-        const double dryFactor = wetSoloSmoother.process (wetSolo ? 0.0 : 1.0);
-        const double dryGain = dryFactor * (mixLocked ? 1.0 : 1.0 - mix);
-
-        double dryL = dryLeft, dryR = dryRight;
-        dryPath.process (dryL, dryR, dryGain);
-
-        const double mid = (left + right) * 0.5;
-        const double wetL = (left * (1.0 - width) + mid * width) * mix;
-        const double wetR = (right * (1.0 - width) + mid * width) * mix;
-
-        const double outputGainNow = outputGainSmoother.process (outputGain);
-        left = (dryL + wetL) * outputGainNow;
-        right = (dryR + wetR) * outputGainNow;
-
+        mixFrame (left, right, dryLeft, dryRight, nextMixGains());
         limiter.process (left, right);
         meters[0][outputMeter].process (left);
         meters[1][outputMeter].process (right);
+    }
+
+    /** The input stage for a run of n frames in place, n at most kChainBlockFrames; the run's dry
+        signal is kept for the output stage of the same run. */
+    void processInput (double* left, double* right, int n) noexcept
+    {
+        const bool steady = inputGainSmoother.isSettledOn (inputGain);
+        for (int i = 0; i < n; ++i)
+        {
+            const double gain = steady ? inputGain : inputGainSmoother.process (inputGain);
+            left[i] *= gain;
+            right[i] *= gain;
+            runDryLeft[(size_t) i] = left[i];
+            runDryRight[(size_t) i] = right[i];
+        }
+        feedMeters (inputMeter, left, right, n);
+    }
+
+    /** The output stage for the run the last block-wise processInput took, in place. */
+    void processOutput (double* left, double* right, int n) noexcept
+    {
+        const bool steady = mixGainsHold();
+        MixGains gains = nextMixGains();
+        for (int i = 0; i < n; ++i)
+        {
+            if (i > 0 && ! steady)
+                gains = nextMixGains();
+            mixFrame (left[i], right[i], runDryLeft[(size_t) i], runDryRight[(size_t) i], gains);
+        }
+        for (int i = 0; i < n; ++i)
+            limiter.process (left[i], right[i]);
+        feedMeters (outputMeter, left, right, n);
     }
 
     // Meter readings for the editor, safe from any thread. Other channels or meters read 0, false, 0.
@@ -81,6 +99,53 @@ private:
     static constexpr double kSmoothingMs = 20.0;
 
     const MeterChannel* findMeter (int meter, int channel) const noexcept;
+
+    /** One frame's smoothed width, wet level, dry gain and output gain. */
+    struct MixGains
+    {
+        double width, wet, dry, output;
+    };
+
+    MixGains nextMixGains() noexcept
+    {
+        const double width = widthSmoother.process (widthAmount);
+        const double wet = mixSmoother.process (wetLevel);
+        const double dryFactor = wetSoloSmoother.process (dryFactorTarget());
+        const double output = outputGainSmoother.process (outputGain);
+        return { width, wet, dryFactor * (mixLocked ? 1.0 : 1.0 - wet), output };
+    }
+
+    double dryFactorTarget() const noexcept { return wetSolo ? 0.0 : 1.0; }
+
+    /** Every smoother of the mix has settled, so each frame's gains are the same. */
+    bool mixGainsHold() const noexcept
+    {
+        return widthSmoother.isSettledOn (widthAmount) && mixSmoother.isSettledOn (wetLevel)
+            && wetSoloSmoother.isSettledOn (dryFactorTarget()) && outputGainSmoother.isSettledOn (outputGain);
+    }
+
+    void mixFrame (double& left, double& right, double dryL, double dryR, const MixGains& gains) noexcept
+    {
+        dryPath.process (dryL, dryR, gains.dry);
+
+        const double mid = (left + right) * 0.5;
+        const double wetL = (left * (1.0 - gains.width) + mid * gains.width) * gains.wet;
+        const double wetR = (right * (1.0 - gains.width) + mid * gains.width) * gains.wet;
+
+        left = (dryL + wetL) * gains.output;
+        right = (dryR + wetR) * gains.output;
+    }
+
+    /** The channels' meters are independent, so each runs over the whole run in turn. */
+    void feedMeters (int meter, const double* left, const double* right, int n) noexcept
+    {
+        auto& leftMeter = meters[0][(size_t) meter];
+        auto& rightMeter = meters[1][(size_t) meter];
+        for (int i = 0; i < n; ++i)
+            leftMeter.process (left[i]);
+        for (int i = 0; i < n; ++i)
+            rightMeter.process (right[i]);
+    }
 
     double inputGain = 1.0;
     double outputGain = 1.0;
@@ -98,5 +163,6 @@ private:
     MasterDryPath dryPath;
 
     double dryLeft = 0.0, dryRight = 0.0; // the input after the input gain, for the dry path
+    std::array<double, kChainBlockFrames> runDryLeft {}, runDryRight {}; // the same for a run
     std::array<std::array<MeterChannel, kMeters>, kChannels> meters; // [channel][meter]
 };

@@ -67,10 +67,7 @@ void ReverbSection::process (double* left, double* right, int n) noexcept
         // Each step over the whole run in turn: none depends on a later step's earlier samples.
         for (std::size_t i = 0; i < (std::size_t) count; ++i)
             narrow (wetLeft[i], wetRight[i]);
-        for (std::size_t i = 0; i < (std::size_t) count; ++i)
-        {
-            band.process (wetLeft[i], wetRight[i]);
-            wetMix.apply (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], false);
-        }
+        band.process (wetLeft.data(), wetRight.data(), count);
+        wetMix.apply (dryLeft, dryRight, wetLeft.data(), wetRight.data(), count);
     }
 }

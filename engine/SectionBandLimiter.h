@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioDev/FilterCascadedRBJStereo.h"
+#include "engine/StereoBiquadRun.h"
 
 /** The band limits of a wet signal: a high-pass at the low edge, then a low-pass at the high edge,
     each a single biquad stage of a slope-crossfaded cascade. */
@@ -20,6 +21,27 @@ public:
     {
         runFirstStage (highPass, left, right);
         runFirstStage (lowPass, left, right);
+    }
+
+    /** A run of n samples in place; the same as n calls of the one-sample form. */
+    void process (double* left, double* right, int n) noexcept
+    {
+        if (! (highPass.stageWeights[0].isSettledOn (1.0) && lowPass.stageWeights[0].isSettledOn (1.0)))
+        {
+            for (int i = 0; i < n; ++i)
+                process (left[i], right[i]);
+            return;
+        }
+
+        // Settled weights are exactly 1 and a stage's results come out flushed already, so the
+        // weighting changes nothing but the sign of a zero, which adding 0 makes positive too.
+        runStereoBiquad (highPass.stages[0], left, right, n);
+        runStereoBiquad (lowPass.stages[0], left, right, n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += 0.0;
+            right[i] += 0.0;
+        }
     }
 
     void clear() noexcept;

@@ -38,6 +38,27 @@ public:
         right = right * dry + wetRight * level;
     }
 
+    /** The same for a run of n samples. A settled level is used as it stands, and a level
+        settled at 0 leaves the dry signal exactly as it was. */
+    void apply (double* left, double* right, const double* wetLeft, const double* wetRight, int n) noexcept
+    {
+        const double target = powered ? mix : 0.0;
+        if (! wetLevel.isSettledOn (target))
+        {
+            for (int i = 0; i < n; ++i)
+                apply (left[i], right[i], wetLeft[i], wetRight[i], false);
+            return;
+        }
+        if (target == 0.0)
+            return;
+        const double dry = locked ? 1.0 : 1.0 - target;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = left[i] * dry + wetLeft[i] * target;
+            right[i] = right[i] * dry + wetRight[i] * target;
+        }
+    }
+
     bool isSilent() const noexcept { return isBelowSwitchThreshold (wetLevel.current); }
     double getLevel() const noexcept { return wetLevel.current; }
 

@@ -222,6 +222,12 @@ void StepGate::process (double& left, double& right) noexcept
     shape (left, right, steps[(size_t) cell.step], trimmed);
 }
 
+void StepGate::process (double* left, double* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        process (left[i], right[i]);
+}
+
 void StepGate::shape (double& left, double& right, const StepState& step, bool trimmed) noexcept
 {
     const double gainTarget = step.power && ! trimmed ? kVolumeGains[step.volume] : 0.0;

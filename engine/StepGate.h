@@ -56,6 +56,9 @@ public:
     /** Gates one stereo sample in place. */
     void process (double& left, double& right) noexcept;
 
+    /** Gates a run of n stereo samples in place, one after the other. */
+    void process (double* left, double* right, int n) noexcept;
+
     int getActiveStepCount() const noexcept { return activeStepCount; }
     bool isResetActive() const noexcept { return activeReset; }
 

@@ -22,6 +22,18 @@ public:
         x = y;
     }
 
+    // n samples in place whose delay moves every sample: each the same as setDelayMs (delaysMs[i])
+    // and process (x[i]).
+    void sweep (double* x, const double* delaysMs, int n)
+    {
+        const double g = feedback;
+        line.sweep (x, delaysMs, n, [g] (double& input, double y) {
+            const double written = g * y + input;
+            input = y;
+            return written;
+        });
+    }
+
     void clear() { line.clear(); }
 
     double getDelayMs() const { return line.getDelayMs(); }

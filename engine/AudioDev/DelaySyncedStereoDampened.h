@@ -37,28 +37,20 @@ public:
     // Replaces l and r by the echoes alone.
     void process (double& l, double& r)
     {
-        const double fade = inputFade.process (1.0);
-
-        double echoL = 0.0, echoR = 0.0;
-        left.getValue (echoL);
-        right.getValue (echoR);
-
-        // The filters shape only what is fed back; the echo heard is unfiltered.
-        double feedbackL = echoL, feedbackR = echoR;
-        if (dampen)
-        {
-            feedbackHighPass.process (feedbackL, feedbackR);
-            feedbackLowPass.process (feedbackL, feedbackR);
-        }
-
-        left.setValue (l * fade, pingPong ? feedbackR : feedbackL);
-        right.setValue (r * fade, pingPong ? feedbackL : feedbackR);
-
+        runLines (l, r);
         // Outside the loop, so the detune does not pile up from echo to echo.
-        vibratoLeft.process (echoL);
-        vibratoRight.process (echoR);
-        l = echoL;
-        r = echoR;
+        vibratoLeft.process (l);
+        vibratoRight.process (r);
+    }
+
+    // The same as n calls of process: the lines sample by sample, then each echo's vibrato over
+    // the whole run, as it lies outside the loop.
+    void process (double* l, double* r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            runLines (l[i], r[i]);
+        vibratoLeft.process (l, n);
+        vibratoRight.process (r, n);
     }
 
     // Silences the echoes and fades the input in again; positions, lengths and
@@ -82,6 +74,29 @@ public:
     Smoothing::SmootherGeneric<double> inputFade { kInputFadeMs, 0.0 };
 
 private:
+    // Feeds the lines the faded input and their feedback, and replaces l and r by their echoes.
+    void runLines (double& l, double& r)
+    {
+        const double fade = inputFade.process (1.0);
+
+        double echoL = 0.0, echoR = 0.0;
+        left.getValue (echoL);
+        right.getValue (echoR);
+
+        // The filters shape only what is fed back; the echo heard is unfiltered.
+        double feedbackL = echoL, feedbackR = echoR;
+        if (dampen)
+        {
+            feedbackHighPass.process (feedbackL, feedbackR);
+            feedbackLowPass.process (feedbackL, feedbackR);
+        }
+
+        left.setValue (l * fade, pingPong ? feedbackR : feedbackL);
+        right.setValue (r * fade, pingPong ? feedbackL : feedbackR);
+        l = echoL;
+        r = echoR;
+    }
+
     static constexpr double kFeedbackHighPassHz = 20.0;
     static constexpr double kDampDefaultHz = 20000.0;
     static constexpr double kFeedbackFilterQ = 0.5;

@@ -1,6 +1,8 @@
 #pragma once
 // Low-frequency oscillators: phase, warp and polarity shared, the wave per kind.
 
+#include "AudioDev/SineApprox.h"
+
 #include <cmath>
 
 namespace AudioDev::Osc
@@ -84,6 +86,6 @@ private:
 class SineDigital final : public OscDigital
 {
 public:
-    double makeWaveBipolar (double phaseInCycles) override { return std::sin (phaseInCycles * 6.28318530718); }
+    double makeWaveBipolar (double phaseInCycles) override { return sineOfWrappedPhase (phaseInCycles * 6.28318530718); }
 };
 } // namespace AudioDev::Osc

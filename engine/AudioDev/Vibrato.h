@@ -27,8 +27,23 @@ public:
     {
         const double wave = lfo.step() * lfo.depth;
         const double swing = amountSmoother.process (amount);
-        delay.setDelayMs (BaseMs + SwingMs * swing * (wave + 1.0) * 0.5);
+        delay.setDelayMs (delayMsFor (wave, swing));
         delay.process (x);
+    }
+
+    // The same as n calls of process, in place: the delays of a stretch first, then the line
+    // swept through them.
+    void process (double* x, int n)
+    {
+        constexpr int stretch = 64;
+        double delaysMs[stretch];
+        for (int start = 0; start < n; start += stretch)
+        {
+            const int count = n - start < stretch ? n - start : stretch;
+            for (int i = 0; i < count; ++i)
+                delaysMs[i] = delayMsFor (lfo.step() * lfo.depth, amountSmoother.process (amount));
+            delay.sweep (x + start, delaysMs, count);
+        }
     }
 
     void clear() { delay.clear(); }
@@ -40,6 +55,8 @@ public:
     Smoothing::SmootherGeneric<double> amountSmoother { kAmountSmoothingMs, 0.0 };
 
 private:
+    static double delayMsFor (double wave, double swing) { return BaseMs + SwingMs * swing * (wave + 1.0) * 0.5; }
+
     static constexpr double kLfoHz = 0.25;
     static constexpr double kAmountSmoothingMs = 10.0;
 };

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/DelaySection.h"
+#include "engine/FilterSection.h"
+#include "engine/MasterSection.h"
+#include "engine/SectionBandLimiter.h"
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+// Each section's run-wise form must give, bit for bit, what its frame-wise form gives: through
+// fades in and out, settings that change between runs, runs of every length up to the longest,
+// and silence (signed zeros, decays into the subnormal range).
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int runsPerCase = 400;
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+template <typename Section>
+void expectRunsMatchFrames (const char* name, std::function<void (Section&)> setUp,
+                            std::function<void (Section&, int)> changeBeforeRun,
+                            std::function<void (Section&, double&, double&)> frame,
+                            std::function<void (Section&, double*, double*, int)> run)
+{
+    SCOPED_TRACE (name);
+    Section byFrame, byRun;
+    for (auto* s : { &byFrame, &byRun })
+    {
+        s->init (rate);
+        setUp (*s);
+    }
+
+    std::mt19937 gen (11);
+    std::uniform_real_distribution<double> noise (-0.8, 0.8);
+    std::uniform_int_distribution<int> length (1, kChainBlockFrames);
+    std::vector<double> left (kChainBlockFrames), right (kChainBlockFrames);
+
+    for (int k = 0; k < runsPerCase; ++k)
+    {
+        changeBeforeRun (byFrame, k);
+        changeBeforeRun (byRun, k);
+
+        const int n = length (gen);
+        const bool silent = (k / 40) % 3 == 2;
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = silent ? -0.0 : noise (gen);
+            right[(size_t) i] = silent ? 0.0 : noise (gen);
+        }
+        std::vector<double> expectedLeft (left.begin(), left.begin() + n), expectedRight (right.begin(), right.begin() + n);
+        for (int i = 0; i < n; ++i)
+            frame (byFrame, expectedLeft[(size_t) i], expectedRight[(size_t) i]);
+        run (byRun, left.data(), right.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_TRUE (sameBits (left[(size_t) i], expectedLeft[(size_t) i])) << "run " << k << " frame " << i;
+            ASSERT_TRUE (sameBits (right[(size_t) i], expectedRight[(size_t) i])) << "run " << k << " frame " << i;
+        }
+    }
+}
+/** For a chain section, whose frame-wise form takes the order switch's hold (here never on). */
+template <typename Section>
+void expectSectionRunsMatchFrames (const char* name, std::function<void (Section&)> setUp,
+                                   std::function<void (Section&, int)> changeBeforeRun)
+{
+    expectRunsMatchFrames<Section> (
+        name, setUp, changeBeforeRun, [] (Section& s, double& l, double& r) { s.process (l, r, false); },
+        [] (Section& s, double* l, double* r, int n) { s.process (l, r, n); });
+}
+} // namespace
+
+TEST (SectionRuns, DelayMatchesItsFrames)
+{
+    expectSectionRunsMatchFrames<DelaySection> (
+        "delay",
+        [] (DelaySection& d) {
+            d.setBpm (140.0);
+            d.setTime (7.0f);
+            d.setFeedback (70.0f);
+            d.setDamp (4000.0f);
+            d.setDetune (80.0f);
+            d.setMixPercent (40.0f);
+        },
+        [] (DelaySection& d, int k) {
+            d.setPower (k % 100 < 60);
+            if (k == 150)
+                d.setMixLock (1.0f);
+            if (k == 220)
+                d.setFreqEnd (300.0f);
+            if (k == 300)
+                d.clear();
+        });
+}
+
+TEST (SectionRuns, FilterMatchesItsFrames)
+{
+    expectSectionRunsMatchFrames<FilterSection> (
+        "filter",
+        [] (FilterSection& f) {
+            f.setLoCutFreq (200.0f);
+            f.setHiCutFreq (3000.0f);
+            f.setHiCutRes (60.0f);
+        },
+        [] (FilterSection& f, int k) {
+            f.setPower (k % 90 < 50);
+            f.setLoCutSlope (k >= 120 && k < 260 ? 1.0f : 0.0f);
+            f.setHiCutSlope (k >= 200 ? 1.0f : 0.0f);
+        });
+}
+
+TEST (SectionRuns, BandLimiterMatchesItsFrames)
+{
+    expectRunsMatchFrames<SectionBandLimiter> (
+        "band",
+        [] (SectionBandLimiter& b) {
+            b.setLowEdgeHz (150.0f);
+            b.setHighEdgeHz (6000.0f);
+        },
+        [] (SectionBandLimiter& b, int k) {
+            if (k == 100)
+                b.setHighEdgeHz (900.0f);
+        },
+        [] (SectionBandLimiter& b, double& l, double& r) { b.process (l, r); },
+        [] (SectionBandLimiter& b, double* l, double* r, int n) { b.process (l, r, n); });
+}
+
+TEST (SectionRuns, MasterMatchesItsFrames)
+{
+    expectRunsMatchFrames<MasterSection> (
+        "master",
+        [] (MasterSection& m) { m.setInputGainDb (9.0f); },
+        [] (MasterSection& m, int k) {
+            m.setMixPercent (k < 100 ? 100.0f : k < 200 ? 30.0f : 100.0f);
+            m.setWidth (k >= 60 && k < 160 ? 20.0f : 100.0f);
+            m.setLimiter (k >= 50 ? 1.0f : 0.0f);
+            m.setWetSolo (k >= 250 && k < 330 ? 1.0f : 0.0f);
+            m.setOutputGainDb (k >= 300 ? -6.0f : 0.0f);
+        },
+        [] (MasterSection& m, double& l, double& r) {
+            m.processInput (l, r);
+            l = l * 0.9 + r * 0.1; // a chain in between
+            m.processOutput (l, r);
+        },
+        [] (MasterSection& m, double* l, double* r, int n) {
+            m.processInput (l, r, n);
+            for (int i = 0; i < n; ++i)
+                l[i] = l[i] * 0.9 + r[i] * 0.1;
+            m.processOutput (l, r, n);
+        });
+}
