@@ -1,6 +1,8 @@
 #pragma once
 // Decibel readings with a floor, so no logarithm of 0 is ever taken.
 
+#include "AudioDev/FastMath.h"
+
 #include <cmath>
 
 namespace AudioDev::Metering
@@ -9,11 +11,14 @@ inline double amplitudeForDecibels (double db) { return std::pow (10.0, db / 20.
 
 // A magnitude below the floor's amplitude reads exactly the floor; so does NaN,
 // which is not a level. An infinite magnitude reads +inf: callers that keep the
-// reading decide what to do with it.
+// reading decide what to do with it. The meters take a reading every sample, so
+// the logarithm is our own, within a few parts in 1e15 of the library's.
 inline double flooredDecibels (double magnitude, double floorDb, double floorAmplitude)
 {
     if (! (magnitude >= floorAmplitude))
         return floorDb;
-    return 20.0 * std::log10 (magnitude);
+    if (std::isinf (magnitude))
+        return magnitude;
+    return FastMath::decibels (magnitude);
 }
 } // namespace AudioDev::Metering

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -59,6 +60,20 @@ TEST (LevelFollower, AnInfiniteSampleDoesNotStickTheLevel)
     meter.process (0.25);
     EXPECT_TRUE (std::isfinite (meter.readDb()));
     EXPECT_NEAR (meter.readDb(), kHalfDb, 0.01);
+}
+
+// The readings take our own logarithm: it must stay far below anything a meter could show, from
+// the lowest floor to the largest finite magnitude, and infinity must still read +inf.
+TEST (MeterDecibels, ReadTheLibraryLogarithmWithinANanoDecibel)
+{
+    const double floorAmplitude = AudioDev::Metering::amplitudeForDecibels (-96.0);
+    double worst = 0.0;
+    for (double x = floorAmplitude; x < 1.0e300; x *= 1.0001373)
+        worst = std::max (worst, std::abs (AudioDev::Metering::flooredDecibels (x, -96.0, floorAmplitude) - 20.0 * std::log10 (x)));
+    EXPECT_LE (worst, 1.0e-9);
+    EXPECT_EQ (AudioDev::Metering::flooredDecibels (std::numeric_limits<double>::max(), -96.0, floorAmplitude),
+               20.0 * std::log10 (std::numeric_limits<double>::max()));
+    EXPECT_EQ (AudioDev::Metering::flooredDecibels (kInf, -96.0, floorAmplitude), kInf);
 }
 
 TEST (ClipDetector, OnlyMagnitudesAboveFullScaleOrNaNClip)
