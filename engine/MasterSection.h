@@ -44,8 +44,7 @@ public:
         right *= gain;
         dryLeft = left;
         dryRight = right;
-        meters[0][inputMeter].process (left);
-        meters[1][inputMeter].process (right);
+        MeterChannel::process (meters[0][inputMeter], meters[1][inputMeter], left, right);
     }
 
     /** Master mix with the dry signal, width, output gain, limiter and output meters. */
@@ -53,8 +52,7 @@ public:
     {
         mixFrame (left, right, dryLeft, dryRight, nextMixGains());
         limiter.process (left, right);
-        meters[0][outputMeter].process (left);
-        meters[1][outputMeter].process (right);
+        MeterChannel::process (meters[0][outputMeter], meters[1][outputMeter], left, right);
     }
 
     /** The input stage for a run of n frames in place, n at most kChainBlockFrames; the run's dry
@@ -136,15 +134,13 @@ private:
         right = (dryR + wetR) * gains.output;
     }
 
-    /** The channels' meters are independent, so each runs over the whole run in turn. */
+    /** Both channels' meters in step, so their logarithms are taken together. */
     void feedMeters (int meter, const double* left, const double* right, int n) noexcept
     {
         auto& leftMeter = meters[0][(size_t) meter];
         auto& rightMeter = meters[1][(size_t) meter];
         for (int i = 0; i < n; ++i)
-            leftMeter.process (left[i]);
-        for (int i = 0; i < n; ++i)
-            rightMeter.process (right[i]);
+            MeterChannel::process (leftMeter, rightMeter, left[i], right[i]);
     }
 
     double inputGain = 1.0;

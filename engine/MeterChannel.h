@@ -28,6 +28,16 @@ public:
         feedMaximum (std::abs (x));
     }
 
+    /** One sample for each of two channels, the same as a.process (xa) and b.process (xb). */
+    static void process (MeterChannel& a, MeterChannel& b, double xa, double xb) noexcept
+    {
+        AudioDev::Metering::LevelFollower::process (a.level, b.level, xa, xb);
+        a.clip.process (xa);
+        b.clip.process (xb);
+        a.feedMaximum (std::abs (xa));
+        b.feedMaximum (std::abs (xb));
+    }
+
     /** 0 at the -48 dB floor, 1 at 0 dB and above, linear in dB between. */
     float readNormalized() const noexcept
     {

@@ -21,4 +21,13 @@ inline double flooredDecibels (double magnitude, double floorDb, double floorAmp
         return magnitude;
     return FastMath::decibels (magnitude);
 }
+
+// Two magnitudes' readings at once, each lane exactly its single reading.
+inline TwoLanes flooredDecibels (TwoLanes magnitudes, double floorDb, double floorAmplitude)
+{
+    if (magnitudes.bothAtLeast (floorAmplitude) && magnitudes.bothFinite())
+        return FastMath::decibels (magnitudes);
+    return TwoLanes::of (flooredDecibels (magnitudes.left(), floorDb, floorAmplitude),
+                         flooredDecibels (magnitudes.right(), floorDb, floorAmplitude));
+}
 } // namespace AudioDev::Metering

@@ -29,11 +29,21 @@ public:
 
     // A NaN sample reads as the floor and an infinite one is ignored by the
     // follower, so a bad sample cannot leave the level stuck.
-    double process (double x)
+    double process (double x) { return follow (flooredDecibels (std::abs (x), floorDb, floorAmplitude)); }
+
+    /** One sample for each of two meters, their logarithms taken together; the same as a.process
+        (xa) and b.process (xb). */
+    static void process (LevelFollower& a, LevelFollower& b, double xa, double xb)
     {
-        const double level = follower.process (flooredDecibels (std::abs (x), floorDb, floorAmplitude));
-        value.store (level);
-        return level;
+        if (a.floorDb != b.floorDb || a.floorAmplitude != b.floorAmplitude)
+        {
+            a.process (xa);
+            b.process (xb);
+            return;
+        }
+        const TwoLanes readings = flooredDecibels (TwoLanes::of (xa, xb).magnitude(), a.floorDb, a.floorAmplitude);
+        a.follow (readings.left());
+        b.follow (readings.right());
     }
 
     // Safe to call from any thread.
@@ -43,5 +53,13 @@ public:
     Smoothing::SmootherAttackRelease follower;
     double floorDb = -48.0;
     double floorAmplitude = 0.0;
+
+private:
+    double follow (double reading)
+    {
+        const double level = follower.process (reading);
+        value.store (level);
+        return level;
+    }
 };
 } // namespace AudioDev::Metering

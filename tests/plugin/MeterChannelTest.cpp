@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -76,5 +77,32 @@ TEST (MeterChannel, NormalizedLevelIsLinearInDecibelsFromTheFloorToFullScale)
         channel.init (48000.0);
         channel.process (std::pow (10.0, c.db / 20.0)); // instant rise
         EXPECT_NEAR (channel.readNormalized(), c.expected, 1.0e-6f) << c.db << " dB";
+    }
+}
+
+// Two channels fed in one call take their logarithms together: each must read exactly what it
+// reads fed alone, with the lanes out of step (one in range while the other is silent, NaN or
+// infinite).
+TEST (MeterChannel, ChannelsFedTogetherReadAsFedAlone)
+{
+    const auto signal = meterTestSignal();
+    MeterChannel left, right, aloneLeft, aloneRight;
+    for (auto* channel : { &left, &right, &aloneLeft, &aloneRight })
+        channel->init (kLowRate);
+
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const double xl = signal[i];
+        const double xr = signal[(i * 7 + 300) % signal.size()];
+        MeterChannel::process (left, right, xl, xr);
+        aloneLeft.process (xl);
+        aloneRight.process (xr);
+
+        for (const auto& [together, alone] : { std::pair { &left, &aloneLeft }, std::pair { &right, &aloneRight } })
+        {
+            ASSERT_EQ (together->readNormalized(), alone->readNormalized()) << "sample " << i;
+            ASSERT_EQ (together->readClipped(), alone->readClipped()) << "sample " << i;
+            ASSERT_EQ (together->readMaxDb(), alone->readMaxDb()) << "sample " << i;
+        }
     }
 }
