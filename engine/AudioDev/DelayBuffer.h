@@ -95,6 +95,26 @@ public:
         }
     }
 
+    // Whether n turns of read and write read nothing those writes store: the read reaches back at
+    // least n whole samples.
+    bool readsBehind (int n) const
+    {
+        const int whole = writePos >= readPos ? writePos - readPos : writePos - readPos + bufferLength;
+        return whole >= n;
+    }
+
+    // The reads of n turns of read and write, for a line that readsBehind (n); the n writes follow
+    // with write (x, n).
+    void read (double* out, int n) const
+    {
+        int index = readPos;
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] = interpolated (samples.data(), { index, fractionPart }, -1, 0.0);
+            index = next (index);
+        }
+    }
+
     // What read would give after setDelayMs (ms) once `ahead` more samples have been written, for
     // a delay of more than `ahead` whole samples (all it reads is already there). Changes nothing.
     double readAhead (double ms, int ahead) const

@@ -65,6 +65,17 @@ public:
 
     void setValue (double input, double feedbackSignal) { line.write (input + feedbackSignal * feedback); }
 
+    // The same as n turns of getValue and setValue, when the line reaches back at least n samples
+    // (readsBehind): all n reads first, then all n writes. The inputs are overwritten.
+    bool readsBehind (int n) const { return line.readsBehind (n); }
+    void getValues (double* out, int n) const { line.read (out, n); }
+    void setValues (double* inputs, const double* feedbackSignals, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            inputs[i] = inputs[i] + feedbackSignals[i] * feedback;
+        line.write (inputs, n);
+    }
+
     void clear() { line.clear(); }
 
     double getBpm() const { return bpm; }

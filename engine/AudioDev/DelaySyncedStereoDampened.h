@@ -8,6 +8,9 @@
 #include "AudioDev/SmootherGeneric.h"
 #include "AudioDev/Vibrato.h"
 
+#include <algorithm>
+#include <array>
+
 namespace AudioDev::Delay
 {
 template <int MaxMs>
@@ -47,8 +50,15 @@ public:
     // the whole run, as it lies outside the loop.
     void process (double* l, double* r, int n)
     {
-        for (int i = 0; i < n; ++i)
-            runLines (l[i], r[i]);
+        for (int start = 0; start < n; start += kLineRun)
+        {
+            const int count = std::min (kLineRun, n - start);
+            if (left.readsBehind (count) && right.readsBehind (count))
+                runLines (l + start, r + start, count);
+            else
+                for (int i = start; i < start + count; ++i)
+                    runLines (l[i], r[i]);
+        }
         vibratoLeft.process (l, n);
         vibratoRight.process (r, n);
     }
@@ -95,6 +105,52 @@ private:
         right.setValue (r * fade, pingPong ? feedbackL : feedbackR);
         l = echoL;
         r = echoR;
+    }
+
+    static constexpr int kLineRun = 64;
+
+    // The same as n turns of the one-sample form, for lines that reach back at least n samples:
+    // nothing the run writes is read in it, so the reads, the feedback filters and the writes
+    // each go over the whole run in turn.
+    void runLines (double* l, double* r, int n)
+    {
+        std::array<double, kLineRun> echoL, echoR, feedbackL, feedbackR;
+        left.getValues (echoL.data(), n);
+        right.getValues (echoR.data(), n);
+        std::copy (echoL.begin(), echoL.begin() + n, feedbackL.begin());
+        std::copy (echoR.begin(), echoR.begin() + n, feedbackR.begin());
+        if (dampen)
+        {
+            filterRun (feedbackHighPass, feedbackL.data(), feedbackR.data(), n);
+            filterRun (feedbackLowPass, feedbackL.data(), feedbackR.data(), n);
+        }
+
+        // A settled fade gives exactly 1 and moves no more.
+        if (! inputFade.isSettledOn (1.0))
+            for (int i = 0; i < n; ++i)
+            {
+                const double fade = inputFade.process (1.0);
+                l[i] *= fade;
+                r[i] *= fade;
+            }
+
+        left.setValues (l, pingPong ? feedbackR.data() : feedbackL.data(), n);
+        right.setValues (r, pingPong ? feedbackL.data() : feedbackR.data(), n);
+        std::copy (echoL.begin(), echoL.begin() + n, l);
+        std::copy (echoR.begin(), echoR.begin() + n, r);
+    }
+
+    // The filter's own steps, its memories held in a local copy for the run.
+    static void filterRun (FilterIIR::FilterRBJStereo& filter, double* l, double* r, int n)
+    {
+        FilterIIR::BiquadChannel channelL = filter.left, channelR = filter.right;
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = channelL.process (l[i]);
+            r[i] = channelR.process (r[i]);
+        }
+        filter.left = channelL;
+        filter.right = channelR;
     }
 
     static constexpr double kFeedbackHighPassHz = 20.0;

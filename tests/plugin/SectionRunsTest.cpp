@@ -100,6 +100,28 @@ TEST (SectionRuns, DelayMatchesItsFrames)
         });
 }
 
+// Tempos whose echoes come back within a run (the lines must go sample by sample) and tempos whose
+// echoes reach back past it, in turn, with strong damped feedback and the input fading in again.
+TEST (SectionRuns, DelayMatchesItsFramesWhetherEchoesReturnWithinARunOrNot)
+{
+    expectSectionRunsMatchFrames<DelaySection> (
+        "short and long echoes",
+        [] (DelaySection& d) {
+            d.setTime (8.0f); // "1/16t"
+            d.setFeedback (95.0f);
+            d.setDamp (2500.0f);
+            d.setDetune (30.0f);
+            d.setMixPercent (70.0f);
+        },
+        [] (DelaySection& d, int k) {
+            const double bpms[] = { 20000.0, 3000.0, 140.0, 9000.0 }; // 0.5, 3.3, 71 and 1.1 ms
+            if (k % 50 == 0)
+                d.setBpm (bpms[(k / 50) % 4]);
+            if (k == 275)
+                d.clear();
+        });
+}
+
 TEST (SectionRuns, FilterMatchesItsFrames)
 {
     expectSectionRunsMatchFrames<FilterSection> (
