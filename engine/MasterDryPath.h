@@ -28,6 +28,9 @@ public:
         splitter.setCrossover (1, kHighCrossoverHz);
     }
 
+    /** At a gain of 0 the path answers exactly 0 and changes nothing. */
+    bool isAtRest() const noexcept { return atRest; }
+
     /** Passes (left, right) × gain through the split and sum, in place. */
     void process (double& left, double& right, double gain) noexcept
     {

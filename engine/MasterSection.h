@@ -76,12 +76,15 @@ public:
     {
         const bool steady = mixGainsHold();
         MixGains gains = nextMixGains();
-        for (int i = 0; i < n; ++i)
-        {
-            if (i > 0 && ! steady)
-                gains = nextMixGains();
-            mixFrame (left[i], right[i], runDryLeft[(size_t) i], runDryRight[(size_t) i], gains);
-        }
+        if (steady && gains.dry == 0.0 && dryPath.isAtRest())
+            mixWetOnly (left, right, n, gains);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                if (i > 0 && ! steady)
+                    gains = nextMixGains();
+                mixFrame (left[i], right[i], runDryLeft[(size_t) i], runDryRight[(size_t) i], gains);
+            }
         for (int i = 0; i < n; ++i)
             limiter.process (left[i], right[i]);
         feedMeters (outputMeter, left, right, n);
@@ -132,6 +135,19 @@ private:
 
         left = (dryL + wetL) * gains.output;
         right = (dryR + wetR) * gains.output;
+    }
+
+    /** mixFrame for a run whose dry path rests at a gain of 0, so the dry signal is exactly 0. */
+    static void mixWetOnly (double* left, double* right, int n, const MixGains& gains) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const double mid = (left[i] + right[i]) * 0.5;
+            const double wetL = (left[i] * (1.0 - gains.width) + mid * gains.width) * gains.wet;
+            const double wetR = (right[i] * (1.0 - gains.width) + mid * gains.width) * gains.wet;
+            left[i] = (0.0 + wetL) * gains.output; // adding the dry 0 turns a wet -0 into +0, as the mix does
+            right[i] = (0.0 + wetR) * gains.output;
+        }
     }
 
     /** Both channels' meters in step, so their logarithms are taken together. */

@@ -178,3 +178,34 @@ TEST (SectionRuns, MasterMatchesItsFrames)
             m.processOutput (l, r, n);
         });
 }
+
+// A fully wet mix whose dry path has come to rest, then a mix that wakes it again.
+TEST (SectionRuns, MasterMatchesItsFramesWhileTheDryPathRests)
+{
+    expectRunsMatchFrames<MasterSection> (
+        "master at rest",
+        [] (MasterSection& m) {
+            m.setLimiter (1.0f);
+            std::mt19937 gen (5);
+            std::uniform_real_distribution<double> noise (-0.8, 0.8);
+            for (int i = 0; i < (int) rate * 4; ++i) // the dry fade and the filters' decay to 0
+            {
+                double l = noise (gen), r = noise (gen);
+                m.processInput (l, r);
+                m.processOutput (l, r);
+            }
+        },
+        [] (MasterSection& m, int k) {
+            m.setWidth (k >= 60 && k < 160 ? 20.0f : 100.0f);
+            m.setOutputGainDb (k >= 100 && k < 250 ? 7.0f : 0.0f);
+            m.setMixPercent (k >= 300 ? 60.0f : 100.0f);
+        },
+        [] (MasterSection& m, double& l, double& r) {
+            m.processInput (l, r);
+            m.processOutput (l, r);
+        },
+        [] (MasterSection& m, double* l, double* r, int n) {
+            m.processInput (l, r, n);
+            m.processOutput (l, r, n);
+        });
+}
