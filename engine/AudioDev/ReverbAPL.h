@@ -238,9 +238,13 @@ private:
         std::array<Stage::Damping, 8> damping;
         for (std::size_t s = 0; s < stages.size(); ++s)
             damping[s] = stages[s].getDamping();
-        for (std::size_t p = 0; p < positions; ++p)
-            Stage::readRun (stages[p], stages[p + positions], runOut[p].data(), runOut[p + positions].data(),
-                            runScale.data(), n, runScaleSteady);
+        std::array<double*, 8> outs;
+        for (std::size_t s = 0; s < stages.size(); ++s)
+        {
+            outs[s] = runOut[s].data();
+            stages[s].readLineRun (outs[s], runScale.data(), n, runScaleSteady);
+        }
+        Stage::dampRuns (stages.data(), outs.data(), n);
 
         const auto frames = (std::size_t) n;
         std::fill (runSumL.begin(), runSumL.begin() + n, 0.0);
