@@ -100,6 +100,16 @@ public:
                 out[i] = line.readAhead (baseMs[2] * scales[i], i);
             return;
         }
+        const int readPos = line.readIndex();
+        if (readPos >= 1 && readPos + n <= line.length())
+        {
+            // Neither read wraps round the buffer: a plain loop over it, which vectorises.
+            const double* at = line.data() + readPos;
+            const double fraction = line.fraction();
+            for (int i = 0; i < n; ++i)
+                out[i] = (1.0 - fraction) * at[i] + fraction * at[i - 1];
+            return;
+        }
         LineReader reader (line);
         for (int i = 0; i < n; ++i)
             out[i] = reader.next();
