@@ -65,9 +65,21 @@ void ReverbSection::process (double* left, double* right, int n) noexcept
         reverb.process (wetLeft.data(), wetRight.data(), count);
 
         // Each step over the whole run in turn: none depends on a later step's earlier samples.
-        for (std::size_t i = 0; i < (std::size_t) count; ++i)
-            narrow (wetLeft[i], wetRight[i]);
+        if (widthSmoother.isSettledOn (narrowing))
+            narrowSteadily (wetLeft.data(), wetRight.data(), count);
+        else
+            for (std::size_t i = 0; i < (std::size_t) count; ++i)
+                narrow (wetLeft[i], wetRight[i]);
         band.process (wetLeft.data(), wetRight.data(), count);
         wetMix.apply (dryLeft, dryRight, wetLeft.data(), wetRight.data(), count);
     }
+}
+
+void ReverbSection::narrowSteadily (double* wetLeft, double* wetRight, int n) const noexcept
+{
+    const double toMono = narrowing;
+    if (toMono == 0.0)
+        return;
+    for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        pullTowardMid (wetLeft[i], wetRight[i], toMono);
 }

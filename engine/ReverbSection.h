@@ -71,12 +71,18 @@ private:
     {
         const double toMono = widthSmoother.process (narrowing);
         if (toMono != 0.0)
-        {
-            const double mid = (wetLeft + wetRight) * 0.5;
-            wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
-            wetRight = wetRight * (1.0 - toMono) + mid * toMono;
-        }
+            pullTowardMid (wetLeft, wetRight, toMono);
     }
+
+    static void pullTowardMid (double& wetLeft, double& wetRight, double toMono) noexcept
+    {
+        const double mid = (wetLeft + wetRight) * 0.5;
+        wetLeft = wetLeft * (1.0 - toMono) + mid * toMono;
+        wetRight = wetRight * (1.0 - toMono) + mid * toMono;
+    }
+
+    /** narrow over a run while the smoothed narrowing rests on its setting. */
+    void narrowSteadily (double* wetLeft, double* wetRight, int n) const noexcept;
 
     AudioDev::ReverbAlgo2::ReverbAPL reverb;
     double narrowing = 0.0; // how far the reverb is pulled toward its mid signal: 0 full width, 1 mono

@@ -96,13 +96,14 @@ public:
             const bool records = ! run.computed;
             double* ownSines = records ? run.sines.data() : delaysMs.data();
             // The phase in a local: through the member, every sample would wait for the last store.
+            // The phases first, one after the other; then their sines, which do not wait on each other.
             double phase = lfoPhase;
             for (std::size_t i = 0; i < (std::size_t) n; ++i)
             {
-                const double sweepPhase = wrapped (phase + lfoPhaseOffset);
+                ownSines[i] = wrapped (phase + lfoPhaseOffset);
                 phase = wrapped (phase + lfoIncrement);
-                ownSines[i] = Osc::sineOfWrappedPhase (sweepPhase);
             }
+            Osc::sinesOfWrappedPhases (ownSines, n);
             if (records)
             {
                 run.computed = true;

@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AudioDev::Delay
 {
 // Rates a host can really run at; any other rate given to init is ignored.
@@ -222,25 +226,68 @@ private:
     }
 
     // The reads of n samples, as long as each reaches behind the first of them and inside the
-    // buffer (where the read rule clamps nothing); false as soon as one does not.
+    // buffer (where the read rule clamps nothing); false if one does not. The delays are checked
+    // and split first, two at a time; only the reads go one by one.
     bool readAllBehindStart (const double* delaysMs, int n, double* out, ReadPoint& last) const
     {
+        std::array<int, kSweepChunk> wholes;
+        std::array<double, kSweepChunk> fractions;
+        if (! splitDelaysBehindStart (delaysMs, n, wholes.data(), fractions.data()))
+            return false;
+
         const double* buffer = samples.data();
-        const double longest = double (bufferLength);
-        double shortest = 1.0;
-        for (int i = 0; i < n; ++i, shortest += 1.0)
+        for (int i = 0; i < n; ++i)
         {
-            const double delaySamples = delaysMs[i] * 0.001 * rate;
-            if (! (delaySamples >= shortest && delaySamples < longest))
-                return false;
-            const int whole = (int) delaySamples;
-            int index = writePos + i - whole;
+            int index = writePos + i - wholes[(std::size_t) i];
             if (index < 0)
                 index += bufferLength;
-            last = { index, delaySamples - whole };
-            out[i] = interpolated (buffer, last, -1, 0.0);
+            const int before = index == 0 ? bufferLength - 1 : index - 1;
+            const double fraction = fractions[(std::size_t) i];
+            out[i] = (1.0 - fraction) * buffer[(std::size_t) index] + fraction * buffer[(std::size_t) before];
         }
+        int lastIndex = writePos + n - 1 - wholes[(std::size_t) n - 1];
+        if (lastIndex < 0)
+            lastIndex += bufferLength;
+        last = { lastIndex, fractions[(std::size_t) n - 1] };
         return true;
+    }
+
+    // Each delay of the chunk in whole samples and a fraction, as wholeAndFraction gives them, as
+    // long as delay i reaches at least i + 1 samples back and stays inside the buffer; false if one
+    // does not (what it split is then of no use). A delay that is not usable is split as 1, so
+    // every conversion stays defined.
+    bool splitDelaysBehindStart (const double* delaysMs, int n, int* wholes, double* fractions) const
+    {
+        const double longest = double (bufferLength);
+        int i = 0;
+        bool inside = true;
+#if defined(__SSE2__)
+        const __m128d toSamples = _mm_set1_pd (0.001), rateLanes = _mm_set1_pd (rate);
+        const __m128d longestLanes = _mm_set1_pd (longest), one = _mm_set1_pd (1.0), two = _mm_set1_pd (2.0);
+        __m128d shortest = _mm_set_pd (2.0, 1.0);
+        __m128d usableAll = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+        for (; i + 1 < n; i += 2, shortest = _mm_add_pd (shortest, two))
+        {
+            const __m128d delaySamples = _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (delaysMs + i), toSamples), rateLanes);
+            const __m128d usable = _mm_and_pd (_mm_cmpge_pd (delaySamples, shortest), _mm_cmplt_pd (delaySamples, longestLanes));
+            usableAll = _mm_and_pd (usableAll, usable);
+            const __m128d held = _mm_or_pd (_mm_and_pd (usable, delaySamples), _mm_andnot_pd (usable, one));
+            const __m128i whole = _mm_cvttpd_epi32 (held);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (wholes + i), whole);
+            _mm_storeu_pd (fractions + i, _mm_sub_pd (held, _mm_cvtepi32_pd (whole)));
+        }
+        inside = _mm_movemask_pd (usableAll) == 3;
+#endif
+        for (; i < n; ++i)
+        {
+            const double delaySamples = delaysMs[i] * 0.001 * rate;
+            const bool usable = delaySamples >= double (i + 1) && delaySamples < longest;
+            inside = inside && usable;
+            const double held = usable ? delaySamples : 1.0;
+            wholes[i] = (int) held;
+            fractions[i] = held - wholes[i];
+        }
+        return inside;
     }
 
     static void store (double* buffer, int index, double x) { buffer[(std::size_t) index] = std::isfinite (x) ? x : 0.0; }

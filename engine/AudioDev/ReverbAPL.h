@@ -217,8 +217,13 @@ private:
     {
         double scale = stages[0].getScale();
         runScaleSteady = true;
-        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        std::size_t i = 0;
+        for (; i < (std::size_t) n; ++i)
         {
+            // Once both smoothers rest on their targets, the sample before has applied them and
+            // every later sample of the run would repeat it.
+            if (i > 0 && sizeSmoother.isSettledOn (roomSize) && sizeFractionSmoother.isSettledOn (roomSize / 100.0))
+                break;
             followSettings ([this, &scale] (double newScale) {
                 scale = newScale;
                 runScaleSteady = false;
@@ -226,6 +231,8 @@ private:
             runScale[i] = scale;
             runGain[i] = loopGain;
         }
+        std::fill (runScale.begin() + (std::ptrdiff_t) i, runScale.begin() + n, scale);
+        std::fill (runGain.begin() + (std::ptrdiff_t) i, runGain.begin() + n, loopGain);
         return n;
     }
 
@@ -238,9 +245,13 @@ private:
         std::array<Stage::Damping, 8> damping;
         for (std::size_t s = 0; s < stages.size(); ++s)
             damping[s] = stages[s].getDamping();
-        for (std::size_t p = 0; p < positions; ++p)
-            Stage::readRun (stages[p], stages[p + positions], runOut[p].data(), runOut[p + positions].data(),
-                            runScale.data(), n, runScaleSteady);
+        std::array<double*, 8> outs;
+        for (std::size_t s = 0; s < stages.size(); ++s)
+        {
+            outs[s] = runOut[s].data();
+            stages[s].readLineRun (outs[s], runScale.data(), n, runScaleSteady);
+        }
+        Stage::dampRuns (stages.data(), outs.data(), n);
 
         const auto frames = (std::size_t) n;
         std::fill (runSumL.begin(), runSumL.begin() + n, 0.0);

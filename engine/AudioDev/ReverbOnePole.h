@@ -2,6 +2,7 @@
 // One-pole damping filter of a reverb stage: low-pass or high-pass.
 
 #include "AudioDev/DelayBuffer.h"
+#include "AudioDev/TwoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,34 @@ public:
     }
 
     double getFrequency() const { return frequency; }
+
+    // Two filters in step, one in each lane; each lane's arithmetic is that of process.
+    struct Pair
+    {
+        Pair (const OnePole& first, const OnePole& second)
+            : b0 (TwoLanes::of (first.b0, second.b0)), b1 (TwoLanes::of (first.b1, second.b1)),
+              a1 (TwoLanes::of (first.a1, second.a1)), x1 (TwoLanes::of (first.x1, second.x1)),
+              y1 (TwoLanes::of (first.y1, second.y1))
+        {
+        }
+
+        TwoLanes process (TwoLanes x)
+        {
+            const TwoLanes y = b0 * x + b1 * x1 - a1 * y1;
+            x1 = x;
+            y1 = y;
+            return y;
+        }
+
+        // Leaves both filters where the pair has got to.
+        void storeInto (OnePole& first, OnePole& second) const
+        {
+            first.setMemory ({ x1.left(), y1.left() });
+            second.setMemory ({ x1.right(), y1.right() });
+        }
+
+        TwoLanes b0, b1, a1, x1, y1;
+    };
 
 private:
     void updateCoefficients()

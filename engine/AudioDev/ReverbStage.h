@@ -4,6 +4,7 @@
 #include "AudioDev/AllPass3Detuned.h"
 #include "AudioDev/DelayBuffer.h"
 #include "AudioDev/ReverbOnePole.h"
+#include "AudioDev/TwoLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -71,9 +72,9 @@ public:
         return dampHigh.process (dampLow.process (delayed));
     }
 
-    // Runs of samples, scales[i] the scale at sample i: readRun gives the outputs for the next n
-    // samples of two stages, then writeRun takes their inputs. Together the same as n calls of process, each
-    // after setScale (scales[i]), for a run no longer than readableAhead: every output then comes
+    // Runs of samples, scales[i] the scale at sample i: readLineRun and then dampRuns give the
+    // outputs for the next n samples, then writeRun takes the inputs. Together the same as n
+    // calls of process, each after setScale (scales[i]), for a run no longer than readableAhead: every output then comes
     // from samples written before the run. `steady` says every scale is the stage's own.
     int readableAhead (const double* scales, int n, bool steady) const
     {
@@ -90,24 +91,59 @@ public:
         return n;
     }
 
-    // Reads the lines of two stages without moving them on; the damping moves on (getDamping and
-    // setDamping undo it). The two go in one loop, so the damping's recursions overlap.
-    static void readRun (Stage& first, Stage& second, double* outFirst, double* outSecond, const double* scales, int n, bool steady)
+    // What the line gives for each of the next n samples, without moving it on.
+    void readLineRun (double* out, const double* scales, int n, bool steady) const
     {
         if (! steady)
         {
             for (int i = 0; i < n; ++i)
-            {
-                outFirst[i] = first.damped (first.line.readAhead (first.baseMs[2] * scales[i], i));
-                outSecond[i] = second.damped (second.line.readAhead (second.baseMs[2] * scales[i], i));
-            }
+                out[i] = line.readAhead (baseMs[2] * scales[i], i);
             return;
         }
-        LineReader readFirst (first.line), readSecond (second.line);
+        const int readPos = line.readIndex();
+        if (readPos >= 1 && readPos + n <= line.length())
+        {
+            // Neither read wraps round the buffer: a plain loop over it, which vectorises.
+            const double* at = line.data() + readPos;
+            const double fraction = line.fraction();
+            for (int i = 0; i < n; ++i)
+                out[i] = (1.0 - fraction) * at[i] + fraction * at[i - 1];
+            return;
+        }
+        LineReader reader (line);
+        for (int i = 0; i < n; ++i)
+            out[i] = reader.next();
+    }
+
+    // Damps the line reads of eight stages in place; stage p goes in one lane with stage p + 4.
+    // All in one loop, so the sixteen filters' recursions overlap. The damping moves on
+    // (getDamping and setDamping undo it).
+    static void dampRuns (Stage* stages, double* const* outs, int n)
+    {
+        constexpr int pairs = 4;
+        std::array<OnePole::Pair, pairs> lows { { { stages[0].dampLow, stages[4].dampLow },
+                                                  { stages[1].dampLow, stages[5].dampLow },
+                                                  { stages[2].dampLow, stages[6].dampLow },
+                                                  { stages[3].dampLow, stages[7].dampLow } } };
+        std::array<OnePole::Pair, pairs> highs { { { stages[0].dampHigh, stages[4].dampHigh },
+                                                   { stages[1].dampHigh, stages[5].dampHigh },
+                                                   { stages[2].dampHigh, stages[6].dampHigh },
+                                                   { stages[3].dampHigh, stages[7].dampHigh } } };
         for (int i = 0; i < n; ++i)
         {
-            outFirst[i] = first.damped (readFirst.next());
-            outSecond[i] = second.damped (readSecond.next());
+            for (std::size_t p = 0; p < (std::size_t) pairs; ++p)
+            {
+                double* first = outs[p];
+                double* second = outs[p + pairs];
+                const TwoLanes y = highs[p].process (lows[p].process (TwoLanes::of (first[i], second[i])));
+                first[i] = y.left();
+                second[i] = y.right();
+            }
+        }
+        for (std::size_t p = 0; p < (std::size_t) pairs; ++p)
+        {
+            lows[p].storeInto (stages[p].dampLow, stages[p + pairs].dampLow);
+            highs[p].storeInto (stages[p].dampHigh, stages[p + pairs].dampHigh);
         }
     }
 
@@ -159,8 +195,6 @@ public:
     const Delay::DelayBuffer& getLine() const { return line; }
 
 private:
-    double damped (double delayed) { return dampHigh.process (dampLow.process (delayed)); }
-
     // The line's reads sample after sample at its delay, as if it were written in between.
     struct LineReader
     {

@@ -244,3 +244,58 @@ TEST (ShortDelay, AnyLengthKeepsTheReadPositionInside)
         EXPECT_TRUE (std::isfinite (x)) << ms;
     }
 }
+
+TEST (DelayBufferSweep, RunsMatchOneSampleAtATimeWhateverTheirLengthOrDelays)
+{
+    // The run form checks its delays two at a time; a delay it cannot take ahead (too short for
+    // its place in the run, outside the buffer, not finite) may sit in either lane or the odd tail.
+    const double rate = 48000.0;
+    const double tooShortMs = 0.0, tooLongMs = 100.0;
+    const double bad[] = { tooShortMs, tooLongMs, kNaN, kInf };
+    auto step = [] (double& x, double y) {
+        const double v = x + 0.5 * y;
+        x = y;
+        return v;
+    };
+    for (int n : { 1, 2, 7, 64, 65, 127, 128 })
+    {
+        for (int badAt : { -1, 0, 1, n - 2, n - 1 })
+        {
+            for (double badMs : bad)
+            {
+                if (badAt < 0 && badMs != bad[0])
+                    continue; // one all-usable run is enough
+                DelayBuffer single, inRun;
+                single.allocate (20.0, rate);
+                for (int i = 0; i < 700; ++i)
+                    single.write (std::sin (0.37 * i));
+                inRun = single;
+
+                std::vector<double> delaysMs ((std::size_t) n), x ((std::size_t) n);
+                for (int i = 0; i < n; ++i)
+                {
+                    delaysMs[(std::size_t) i] = i == badAt ? badMs : 10.0 + 0.013 * i;
+                    x[(std::size_t) i] = std::cos (0.11 * i);
+                }
+                auto want = x;
+                for (int i = 0; i < n; ++i)
+                {
+                    auto& sample = want[(std::size_t) i];
+                    single.setDelayMs (delaysMs[(std::size_t) i]);
+                    const double y = single.read (sample);
+                    single.write (step (sample, y));
+                }
+                inRun.sweep (x.data(), delaysMs.data(), n, step);
+
+                const auto where = ::testing::Message() << "n " << n << ", bad delay " << badMs << " at " << badAt;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (x[(std::size_t) i], want[(std::size_t) i]) << where << ", sample " << i;
+                EXPECT_EQ (inRun.writeIndex(), single.writeIndex()) << where;
+                EXPECT_EQ (inRun.readIndex(), single.readIndex()) << where;
+                EXPECT_EQ (inRun.fraction(), single.fraction()) << where;
+                for (int i = 0; i < inRun.length(); ++i)
+                    ASSERT_EQ (inRun.data()[i], single.data()[i]) << where << ", stored sample " << i;
+            }
+        }
+    }
+}

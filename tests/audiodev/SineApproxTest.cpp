@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using AudioDev::Osc::sineOfWrappedPhase;
 
@@ -24,4 +26,20 @@ TEST (SineApprox, StaysWithinRoundingOfTheLibrarySineOverTheWholePeriod)
     const double exact[][2] = { { 0.0, 0.0 }, { 0.5 * M_PI, 1.0 }, { M_PI, 0.0 }, { 1.5 * M_PI, -1.0 } };
     for (const auto& point : exact)
         EXPECT_NEAR (sineOfWrappedPhase (point[0]), point[1], 1.0e-15) << point[0];
+}
+
+TEST (SineApprox, ARunOfPhasesGivesEachPhasesSineBitForBit)
+{
+    // Two at a time and the odd one left over; phases across the period and a little past its ends.
+    constexpr double twoPi = 6.28318530718;
+    for (int n : { 1, 2, 5, 128 })
+    {
+        std::vector<double> phases ((std::size_t) n);
+        for (int i = 0; i < n; ++i)
+            phases[(std::size_t) i] = -1.0e-3 + (twoPi + 2.0e-3) * i / std::max (1, n - 1);
+        auto sines = phases;
+        AudioDev::Osc::sinesOfWrappedPhases (sines.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (sines[(std::size_t) i], sineOfWrappedPhase (phases[(std::size_t) i])) << "phase " << phases[(std::size_t) i];
+    }
 }
