@@ -67,8 +67,10 @@ protected:
         return store;
     }
 
+    // A name of its own: CTest runs these tests as parallel processes, and a name picked as
+    // "not there yet" can be picked by two of them at once.
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("brimblecast-prefs", "", false);
+                                  .getChildFile ("brimblecast-prefs-" + juce::Uuid().toString());
     const juce::File file = folder.getChildFile ("prefs.settings");
     juce::ValueTree live = prefsTree (1);
     juce::StringArray alerts;
