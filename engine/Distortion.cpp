@@ -372,21 +372,50 @@ void Distortion::processWet (float* const* io, int n, Span span)
 template <typename Span>
 void Distortion::processDry (float* const* io, int n, Span span)
 {
-    for (int i = 0; i < n; ++i)
+    if constexpr (std::is_same_v<Span, BothChannels>)
     {
-        ChannelValues x {};
-        for (int c = span.first; c < span.end; ++c)
-            x[c] = (double) io[c][i];
+        // The splitter over the whole run, both channels as two lanes, then the mix.
+        AudioDev::TwoLanes x[maxFrames], bands[maxFrames][numBands];
+        for (int i = 0; i < n; ++i)
+            x[i] = AudioDev::TwoLanes::of ((double) io[0][i], (double) io[1][i]);
+        drySplitter.processRun (x, bands, n);
 
-        ChannelBands bands {};
-        splitBands (drySplitter, x, bands, span);
-        for (int c = span.first; c < span.end; ++c)
+        double phaseMatched[numChannels][maxFrames];
+        for (int i = 0; i < n; ++i)
         {
-            const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
-            const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
-            io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
+            const auto sum = bands[i][0] + bands[i][1] + bands[i][2];
+            phaseMatched[0][i] = sum.left();
+            phaseMatched[1][i] = sum.right();
+        }
+        for (int c = 0; c < numChannels; ++c)
+        {
+            // Targets change only between calls: a ramp at rest stays there for the run.
+            auto& ramp = powerRamp[c];
+            const bool resting = ! ramp.isSmoothing();
+            const float target = ramp.getTargetValue();
+            for (int i = 0; i < n; ++i)
+            {
+                const float r = resting ? target : ramp.getNextValue();
+                io[c][i] = (float) ((double) r * phaseMatched[c][i] + (double) ((1.0f - r) * io[c][i]));
+            }
         }
     }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            ChannelValues x {};
+            for (int c = span.first; c < span.end; ++c)
+                x[c] = (double) io[c][i];
+
+            ChannelBands bands {};
+            splitBands (drySplitter, x, bands, span);
+            for (int c = span.first; c < span.end; ++c)
+            {
+                const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
+                const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
+                io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
+            }
+        }
 }
 
 template <typename Path>

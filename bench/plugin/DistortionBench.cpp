@@ -1,6 +1,7 @@
 // The distortion section per stereo frame, in the states the chain meets: both paths mixed (the
 // plug-in's defaults, mix-locked), fully wet, switched off (dry path only), and a mode change
-// while the tilts still glide, each one frame per call; and the defaults in 512-frame blocks.
+// while the tilts still glide, each one frame per call; and the defaults and the switched-off
+// section in 512-frame blocks.
 // The level compensation needs a tanh, a logarithm and a power of ten per channel and sample (our
 // own, AudioDev/FastMath.h; over a block two samples at a time), and the wet and dry paths each
 // split into three bands through six crossovers (both channels as two lanes). A frame per call
@@ -78,11 +79,10 @@ void BM_DistortionOff (benchmark::State& state)
     runFrames (state, section);
 }
 
-void BM_DistortionMixedLockedBlocks (benchmark::State& state)
+// 512-frame blocks, each path stage by stage.
+void runBlocks (benchmark::State& state, BenchSection& section)
 {
-    // The same as BM_DistortionMixedLocked in 512-frame blocks, each path stage by stage.
     constexpr int blockLength = 512;
-    BenchSection section (50.0, true, true);
     std::array<double, blockLength> left {}, right {};
     int i = 0;
     for (auto _ : state)
@@ -99,6 +99,18 @@ void BM_DistortionMixedLockedBlocks (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockLength);
     state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockLength,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DistortionMixedLockedBlocks (benchmark::State& state)
+{
+    BenchSection section (50.0, true, true); // BM_DistortionMixedLocked in blocks
+    runBlocks (state, section);
+}
+
+void BM_DistortionOffBlocks (benchmark::State& state)
+{
+    BenchSection section (50.0, true, false); // BM_DistortionOff in blocks, as the chain runs it
+    runBlocks (state, section);
 }
 
 void BM_DistortionModeGlide (benchmark::State& state)
@@ -121,3 +133,4 @@ BENCHMARK (BM_DistortionFullyWet);
 BENCHMARK (BM_DistortionOff);
 BENCHMARK (BM_DistortionModeGlide);
 BENCHMARK (BM_DistortionMixedLockedBlocks);
+BENCHMARK (BM_DistortionOffBlocks);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace AudioDev::FilterIIR
 {
@@ -116,6 +117,122 @@ struct FilterLWRStaticStereo
         }
         return true;
     }
+
+    // A fourth-order design (two sections) over a run of frames, its coefficients and memories
+    // held as values between frames. Each step is exactly process's as long as no lane goes
+    // infinite or NaN; the owner checks the probes and otherwise runs the frames again through
+    // process. The first section's input memories are the owner's, so filters fed the same
+    // signal keep one pair of them.
+    // Memories come in pairs whose roles swap from frame to frame, so a step writes its result
+    // over the older value and nothing is copied: step<0> and step<1> take turns, and after an
+    // odd count of steps swapRoles puts the pair back in order.
+    class FourthOrderRun
+    {
+    public:
+        using Pair = TwoLanes[2];
+
+        // Whether the filter is of fourth order with its memories linked as process leaves them
+        // (the second section's inputs are the first one's outputs).
+        static bool fits (const FilterLWRStaticStereo& f)
+        {
+            return f.activeSections == 2 && samePair (f.sections[1].x1, f.sections[0].y1)
+                && samePair (f.sections[1].x2, f.sections[0].y2);
+        }
+
+        static bool samePair (const double (&a)[2], const double (&b)[2]) { return std::memcmp (a, b, sizeof (a)) == 0; }
+
+        // The newest of a pair of memories before step<P>, and the one before it.
+        template <int P>
+        static TwoLanes newest (const Pair& m)
+        {
+            return m[P];
+        }
+        template <int P>
+        static TwoLanes older (const Pair& m)
+        {
+            return m[1 - P];
+        }
+        // The pair after step<P>: v becomes the newest.
+        template <int P>
+        static void push (Pair& m, TwoLanes v)
+        {
+            m[1 - P] = v;
+        }
+        static void swapRoles (Pair& m)
+        {
+            const TwoLanes v = m[0];
+            m[0] = m[1];
+            m[1] = v;
+        }
+        static void load (Pair& m, const double (&newer)[2], const double (&old)[2])
+        {
+            m[0] = TwoLanes::load (newer);
+            m[1] = TwoLanes::load (old);
+        }
+
+        explicit FourthOrderRun (const FilterLWRStaticStereo& f) : first (f.sections[0]), second (f.sections[1])
+        {
+            load (firstOut, f.sections[0].y1, f.sections[0].y2);
+            load (out, f.sections[1].y1, f.sections[1].y2);
+        }
+
+        // One frame of input x, whose memories are `in`. The probe is not finite when a step was
+        // not (or, harmlessly, when the two results' sum overflows).
+        template <int P>
+        TwoLanes step (TwoLanes x, const Pair& in, TwoLanes& probe)
+        {
+            const TwoLanes a = first.output (x, newest<P> (in), older<P> (in), newest<P> (firstOut), older<P> (firstOut));
+            const TwoLanes mid = a.flushedBelow (kDenormalFlushThreshold);
+            const TwoLanes b = second.output (mid, newest<P> (firstOut), older<P> (firstOut), newest<P> (out), older<P> (out));
+            const TwoLanes y = b.flushedBelow (kDenormalFlushThreshold);
+            probe = a + b;
+            push<P> (firstOut, mid);
+            push<P> (out, y);
+            return y;
+        }
+
+        void swapRoles()
+        {
+            swapRoles (firstOut);
+            swapRoles (out);
+        }
+
+        // The memories back into the filter (in the order of step<0>), with `in` its input's.
+        void storeInto (FilterLWRStaticStereo& f, const Pair& in) const
+        {
+            in[0].store (f.sections[0].x1);
+            in[1].store (f.sections[0].x2);
+            for (auto* pair : { &f.sections[0].y1, &f.sections[1].x1 })
+                firstOut[0].store (*pair);
+            for (auto* pair : { &f.sections[0].y2, &f.sections[1].x2 })
+                firstOut[1].store (*pair);
+            out[0].store (f.sections[1].y1);
+            out[1].store (f.sections[1].y2);
+        }
+
+        // The filter's outputs as memories of a filter it feeds.
+        const Pair& outputs() const { return out; }
+
+    private:
+        struct Coefficients
+        {
+            explicit Coefficients (const Section& s)
+                : b0 (TwoLanes::load (s.b0)), b1 (TwoLanes::load (s.b1)), b2 (TwoLanes::load (s.b2)),
+                  a1 (TwoLanes::load (s.a1)), a2 (TwoLanes::load (s.a2))
+            {
+            }
+
+            TwoLanes output (TwoLanes x, TwoLanes x1, TwoLanes x2, TwoLanes y1, TwoLanes y2) const
+            {
+                return sectionOutput (x, b0, b1, b2, a1, a2, x1, x2, y1, y2);
+            }
+
+            TwoLanes b0, b1, b2, a1, a2;
+        };
+
+        Coefficients first, second;
+        Pair firstOut, out;
+    };
 
 private:
     // A section's step, as runSection takes it but with the input's term added last: the

@@ -84,6 +84,16 @@ public:
         split (in, bands, [] (Crossover& f, AudioDev::TwoLanes x) { return f.process (x); });
     }
 
+    // process (in[i], bands[i]) for each of n frames in turn, with the same results and memories.
+    // Runs of fourth-order crossovers (the usual) hold their memories as values between frames;
+    // should a step go infinite or NaN, the run is done again frame by frame.
+    void processRun (const AudioDev::TwoLanes* in, AudioDev::TwoLanes (*bands)[kBandCount], int n)
+    {
+        if (! (n >= kShortestRunAsValues && runsAsValues() && runAsValues (in, bands, n)))
+            for (int i = 0; i < n; ++i)
+                process (in[i], bands[i]);
+    }
+
     // The left bands of process (in, in, ...) at half the cost; the right memories stay untouched.
     void processMono (double in, double* bands) { processChannel (0, in, bands); }
 
@@ -119,6 +129,114 @@ private:
         bands[0] = flip ? low - comp : low + comp;
         bands[1] = mid;
         bands[2] = rest;
+    }
+
+    using Run = Crossover::FourthOrderRun;
+    // Below this, taking the memories in and out costs more than the run saves.
+    static constexpr int kShortestRunAsValues = 4;
+
+    // Every crossover of fourth order, and each filter's input memories those of the signal it is
+    // fed, as process leaves them.
+    bool runsAsValues() const
+    {
+        const Crossover& low0 = lowPass[0];
+        const Crossover& high0 = highPass[0];
+        for (const Crossover* f : { &low0, &high0, &lowPass[1], &highPass[1], &compHighPass, &compLowPass })
+            if (! Run::fits (*f) || f->order != kOrder)
+                return false;
+        const auto fedBy = [] (const Crossover& f, const double (&x1)[2], const double (&x2)[2]) {
+            return Run::samePair (f.sections[0].x1, x1) && Run::samePair (f.sections[0].x2, x2);
+        };
+        const auto& input = low0.sections[0];
+        const auto& rest = high0.sections[1];
+        const auto& low = low0.sections[1];
+        return fedBy (high0, input.x1, input.x2) && fedBy (lowPass[1], rest.y1, rest.y2)
+            && fedBy (highPass[1], rest.y1, rest.y2) && fedBy (compHighPass, low.y1, low.y2)
+            && fedBy (compLowPass, low.y1, low.y2);
+    }
+
+    // The memories of a run over fourth-order crossovers: each filter's own, and those of the
+    // signals they share (input, the rest above the low crossover, the low band before its
+    // phase compensation).
+    struct RunState
+    {
+        RunState (const VariableSplitter& s)
+            : low0 (s.lowPass[0]), high0 (s.highPass[0]), low1 (s.lowPass[1]), high1 (s.highPass[1]),
+              compHigh (s.compHighPass), compLow (s.compLowPass)
+        {
+            Run::load (input, s.lowPass[0].sections[0].x1, s.lowPass[0].sections[0].x2);
+        }
+
+        // Frame i, as the run's step<P>.
+        template <int P>
+        AudioDev::TwoLanes frame (AudioDev::TwoLanes x, AudioDev::TwoLanes* bands)
+        {
+            using AudioDev::TwoLanes;
+            // The shared signals' memories before their filters write the newest values.
+            Run::Pair rest, lowBeforeComp;
+            rest[P] = Run::newest<P> (high0.outputs());
+            rest[1 - P] = Run::older<P> (high0.outputs());
+            lowBeforeComp[P] = Run::newest<P> (low0.outputs());
+            lowBeforeComp[1 - P] = Run::older<P> (low0.outputs());
+
+            TwoLanes p[6];
+            const TwoLanes low = low0.template step<P> (x, input, p[0]);
+            const TwoLanes above = high0.template step<P> (x, input, p[1]);
+            const TwoLanes mid = low1.template step<P> (above, rest, p[2]);
+            const TwoLanes high = high1.template step<P> (above, rest, p[3]);
+            const TwoLanes comp = compHigh.template step<P> (low, lowBeforeComp, p[4]);
+            const TwoLanes lowBand = compLow.template step<P> (low, lowBeforeComp, p[5]);
+            Run::push<P> (input, x);
+            bands[0] = lowBand + comp;
+            bands[1] = mid;
+            bands[2] = high;
+            return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
+        }
+
+        void swapRoles()
+        {
+            Run::swapRoles (input);
+            for (auto* f : { &low0, &high0, &low1, &high1, &compHigh, &compLow })
+                f->swapRoles();
+        }
+
+        void storeInto (VariableSplitter& s) const
+        {
+            low0.storeInto (s.lowPass[0], input);
+            high0.storeInto (s.highPass[0], input);
+            low1.storeInto (s.lowPass[1], high0.outputs());
+            high1.storeInto (s.highPass[1], high0.outputs());
+            compHigh.storeInto (s.compHighPass, low0.outputs());
+            compLow.storeInto (s.compLowPass, low0.outputs());
+        }
+
+        Run low0, high0, low1, high1, compHigh, compLow;
+        Run::Pair input;
+    };
+
+    // The split of process as fourth-order crossovers take it; false, with every memory as it
+    // was, when a step went infinite or NaN.
+    bool runAsValues (const AudioDev::TwoLanes* in, AudioDev::TwoLanes (*bands)[kBandCount], int n)
+    {
+        using AudioDev::TwoLanes;
+        RunState state (*this);
+        // Zero while the probes are finite; NaN, and so for the rest of the run, from any other.
+        TwoLanes probes = TwoLanes::all (0.0);
+        int i = 0;
+        for (; i + 1 < n; i += 2)
+        {
+            probes = probes + state.template frame<0> (in[i], bands[i]) * 0.0;
+            probes = probes + state.template frame<1> (in[i + 1], bands[i + 1]) * 0.0;
+        }
+        if (i < n)
+        {
+            probes = probes + state.template frame<0> (in[i], bands[i]) * 0.0;
+            state.swapRoles();
+        }
+        if (! probes.bothFinite())
+            return false;
+        state.storeInto (*this);
+        return true;
     }
 
     static void setFrequency (Crossover& f, double hz)

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -161,4 +164,63 @@ TEST (VariableSplitter, MovingACrossoverWhileRunningDoesNotJump)
         previous = sum;
     }
     EXPECT_LT (largestJump, step * 1.2); // a unit sine never moves faster than its phase step
+}
+
+// A run gives, bit for bit, the bands and memories of one call per frame: at odd run lengths, with
+// a crossover moved between runs, through non-finite and overflowing input (which the run must
+// hand to the frame-by-frame path), and for second-order crossovers.
+TEST (VariableSplitter, RunMatchesOneCallPerFrame)
+{
+    using AudioDev::TwoLanes;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const int lengths[] = { 1, 7, 64, 4, 65, 5, 128, 2, 33 };
+
+    for (const SplitCase& c : { SplitCase { 48000.0, 320.0, 5000.0, 1 }, SplitCase { 8000.0, 320.0, 5000.0, 1 },
+                                SplitCase { 48000.0, 320.0, 5000.0, 0 } })
+    {
+        Splitter runs = makeSplitter (c), frames = makeSplitter (c);
+        std::mt19937 random (11);
+        std::uniform_real_distribution<double> noise (-1.0, 1.0);
+
+        for (int r = 0; r < 60; ++r)
+        {
+            const int n = lengths[r % (int) std::size (lengths)];
+            if (r == 20)
+                for (auto* s : { &runs, &frames })
+                    s->setCrossover (0, 900.0);
+
+            std::vector<TwoLanes> in;
+            for (int i = 0; i < n; ++i)
+                in.push_back (TwoLanes::of (noise (random), 0.5 * noise (random)));
+            if (r == 30)
+                in[(size_t) n / 2] = TwoLanes::of (nan, 0.25);
+            if (r == 40)
+                in[(size_t) n - 1] = TwoLanes::of (0.5, inf);
+            if (r == 45)
+                in[0] = TwoLanes::of (1.0e308, -1.0e308);
+
+            TwoLanes bands[128][3];
+            runs.processRun (in.data(), bands, n);
+            for (int i = 0; i < n; ++i)
+            {
+                TwoLanes expected[3];
+                frames.process (in[(size_t) i], expected);
+                for (int k = 0; k < 3; ++k)
+                {
+                    ASSERT_EQ (bands[i][k].left(), expected[k].left()) << "run " << r << " frame " << i;
+                    ASSERT_EQ (bands[i][k].right(), expected[k].right()) << "run " << r << " frame " << i;
+                }
+            }
+            const auto sameMemories = [] (const Splitter::Crossover& a, const Splitter::Crossover& b) {
+                return std::memcmp (&a.sections, &b.sections, sizeof (a.sections)) == 0;
+            };
+            for (int k = 0; k < 2; ++k)
+            {
+                ASSERT_TRUE (sameMemories (runs.lowPass[(size_t) k], frames.lowPass[(size_t) k])) << "run " << r;
+                ASSERT_TRUE (sameMemories (runs.highPass[(size_t) k], frames.highPass[(size_t) k])) << "run " << r;
+            }
+            ASSERT_TRUE (sameMemories (runs.compHighPass, frames.compHighPass)) << "run " << r;
+            ASSERT_TRUE (sameMemories (runs.compLowPass, frames.compLowPass)) << "run " << r;
+        }
+    }
 }
