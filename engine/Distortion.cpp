@@ -346,27 +346,50 @@ void Distortion::processWet (float* const* io, int n, Span span)
     for (int c = span.first; c < span.end; ++c)
         inPairs (level[c], n, [] (auto comp) { return compensationGain (comp); });
 
-    for (int i = 0; i < n; ++i)
-    {
-        ChannelValues compensated {};
-        for (int c = span.first; c < span.end; ++c)
-        {
-            if (! tiltSettled[c])
-                tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
-            const double output = outputSettled[c] ? outputGain[c].target : outputGain[c].next();
-            compensated[c] = restoreTilt (v[c][i] * level[c][i], c) * output;
-        }
+    const auto compensate = [&] (int c, int i) {
+        if (! tiltSettled[c])
+            tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
+        const double output = outputSettled[c] ? outputGain[c].target : outputGain[c].next();
+        return restoreTilt (v[c][i] * level[c][i], c) * output;
+    };
+    const auto weighBands = [&] (int c, int i, const double* bands) {
+        double sum = 0.0;
+        for (int k = 0; k < numBands; ++k)
+            sum += bands[k] * (bandSettled[c][k] ? bandGain[c][k].target : bandGain[c][k].next());
+        io[c][i] = (float) sum;
+    };
 
-        ChannelBands bands {};
-        splitBands (wetSplitter, compensated, bands, span);
-        for (int c = span.first; c < span.end; ++c)
+    if constexpr (std::is_same_v<Span, BothChannels>)
+    {
+        // The splitter over the whole run, both channels as two lanes.
+        AudioDev::TwoLanes compensated[maxFrames], bands[maxFrames][numBands];
+        for (int i = 0; i < n; ++i)
         {
-            double sum = 0.0;
-            for (int k = 0; k < numBands; ++k)
-                sum += bands[c][k] * (bandSettled[c][k] ? bandGain[c][k].target : bandGain[c][k].next());
-            io[c][i] = (float) sum;
+            const double left = compensate (0, i);
+            compensated[i] = AudioDev::TwoLanes::of (left, compensate (1, i));
+        }
+        wetSplitter.processRun (compensated, bands, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& b = bands[i];
+            const double left[numBands] = { b[0].left(), b[1].left(), b[2].left() };
+            const double right[numBands] = { b[0].right(), b[1].right(), b[2].right() };
+            weighBands (0, i, left);
+            weighBands (1, i, right);
         }
     }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            ChannelValues compensated {};
+            for (int c = span.first; c < span.end; ++c)
+                compensated[c] = compensate (c, i);
+
+            ChannelBands bands {};
+            splitBands (wetSplitter, compensated, bands, span);
+            for (int c = span.first; c < span.end; ++c)
+                weighBands (c, i, bands[c]);
+        }
 }
 
 template <typename Span>

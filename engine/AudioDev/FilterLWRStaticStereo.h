@@ -120,9 +120,9 @@ struct FilterLWRStaticStereo
 
     // A fourth-order design (two sections) over a run of frames, its coefficients and memories
     // held as values between frames. Each step is exactly process's as long as no lane goes
-    // infinite or NaN; the owner checks the probes and otherwise runs the frames again through
-    // process. The first section's input memories are the owner's, so filters fed the same
-    // signal keep one pair of them.
+    // infinite or NaN; once one has, the memories stay so (finite() is false at the end), and
+    // the owner runs the frames again through process. The first section's input memories are
+    // the owner's, so filters fed the same signal keep one pair of them.
     // Memories come in pairs whose roles swap from frame to frame, so a step writes its result
     // over the older value and nothing is copied: step<0> and step<1> take turns, and after an
     // odd count of steps swapRoles puts the pair back in order.
@@ -176,19 +176,24 @@ struct FilterLWRStaticStereo
             load (out, f.sections[1].y1, f.sections[1].y2);
         }
 
-        // One frame of input x, whose memories are `in`. The probe is not finite when a step was
-        // not (or, harmlessly, when the two results' sum overflows).
+        // One frame of input x, whose memories are `in`.
         template <int P>
-        TwoLanes step (TwoLanes x, const Pair& in, TwoLanes& probe)
+        TwoLanes step (TwoLanes x, const Pair& in)
         {
-            const TwoLanes a = first.output (x, newest<P> (in), older<P> (in), newest<P> (firstOut), older<P> (firstOut));
-            const TwoLanes mid = a.flushedBelow (kDenormalFlushThreshold);
-            const TwoLanes b = second.output (mid, newest<P> (firstOut), older<P> (firstOut), newest<P> (out), older<P> (out));
-            const TwoLanes y = b.flushedBelow (kDenormalFlushThreshold);
-            probe = a + b;
+            const TwoLanes mid = flushedKeepingNaN (
+                first.output (x, newest<P> (in), older<P> (in), newest<P> (firstOut), older<P> (firstOut)));
+            const TwoLanes y =
+                flushedKeepingNaN (second.output (mid, newest<P> (firstOut), older<P> (firstOut), newest<P> (out), older<P> (out)));
             push<P> (firstOut, mid);
             push<P> (out, y);
             return y;
+        }
+
+        // False once a step has gone infinite or NaN: a non-finite memory makes every later
+        // result of its section non-finite too (any product with it is).
+        bool finite() const
+        {
+            return firstOut[0].bothFinite() && firstOut[1].bothFinite() && out[0].bothFinite() && out[1].bothFinite();
         }
 
         void swapRoles()
@@ -229,6 +234,20 @@ struct FilterLWRStaticStereo
 
             TwoLanes b0, b1, b2, a1, a2;
         };
+
+        // flushedBelow (kDenormalFlushThreshold) for finite values; a NaN stays NaN.
+        static TwoLanes flushedKeepingNaN (TwoLanes y)
+        {
+#if defined(__SSE2__)
+            const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), y.v);
+            const __m128d keep = _mm_or_pd (_mm_cmpnlt_pd (magnitude, _mm_set1_pd (kDenormalFlushThreshold)),
+                                            _mm_cmpeq_pd (y.v, _mm_setzero_pd()));
+            return { _mm_and_pd (y.v, keep) };
+#else
+            const auto flushed = [] (double v) { return std::fabs (v) < kDenormalFlushThreshold && v != 0.0 ? 0.0 : v; };
+            return TwoLanes::of (flushed (y.left()), flushed (y.right()));
+#endif
+        }
 
         Coefficients first, second;
         Pair firstOut, out;

@@ -167,9 +167,9 @@ private:
             Run::load (input, s.lowPass[0].sections[0].x1, s.lowPass[0].sections[0].x2);
         }
 
-        // Frame i, as the run's step<P>.
+        // One frame, as the crossovers' step<P>.
         template <int P>
-        AudioDev::TwoLanes frame (AudioDev::TwoLanes x, AudioDev::TwoLanes* bands)
+        void frame (AudioDev::TwoLanes x, AudioDev::TwoLanes* bands)
         {
             using AudioDev::TwoLanes;
             // The shared signals' memories before their filters write the newest values.
@@ -179,18 +179,21 @@ private:
             lowBeforeComp[P] = Run::newest<P> (low0.outputs());
             lowBeforeComp[1 - P] = Run::older<P> (low0.outputs());
 
-            TwoLanes p[6];
-            const TwoLanes low = low0.template step<P> (x, input, p[0]);
-            const TwoLanes above = high0.template step<P> (x, input, p[1]);
-            const TwoLanes mid = low1.template step<P> (above, rest, p[2]);
-            const TwoLanes high = high1.template step<P> (above, rest, p[3]);
-            const TwoLanes comp = compHigh.template step<P> (low, lowBeforeComp, p[4]);
-            const TwoLanes lowBand = compLow.template step<P> (low, lowBeforeComp, p[5]);
+            const TwoLanes low = low0.template step<P> (x, input);
+            const TwoLanes above = high0.template step<P> (x, input);
+            const TwoLanes mid = low1.template step<P> (above, rest);
+            const TwoLanes high = high1.template step<P> (above, rest);
+            const TwoLanes comp = compHigh.template step<P> (low, lowBeforeComp);
+            const TwoLanes lowBand = compLow.template step<P> (low, lowBeforeComp);
             Run::push<P> (input, x);
             bands[0] = lowBand + comp;
             bands[1] = mid;
             bands[2] = high;
-            return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
+        }
+
+        bool finite() const
+        {
+            return low0.finite() && high0.finite() && low1.finite() && high1.finite() && compHigh.finite() && compLow.finite();
         }
 
         void swapRoles()
@@ -218,22 +221,19 @@ private:
     // was, when a step went infinite or NaN.
     bool runAsValues (const AudioDev::TwoLanes* in, AudioDev::TwoLanes (*bands)[kBandCount], int n)
     {
-        using AudioDev::TwoLanes;
         RunState state (*this);
-        // Zero while the probes are finite; NaN, and so for the rest of the run, from any other.
-        TwoLanes probes = TwoLanes::all (0.0);
         int i = 0;
         for (; i + 1 < n; i += 2)
         {
-            probes = probes + state.template frame<0> (in[i], bands[i]) * 0.0;
-            probes = probes + state.template frame<1> (in[i + 1], bands[i + 1]) * 0.0;
+            state.template frame<0> (in[i], bands[i]);
+            state.template frame<1> (in[i + 1], bands[i + 1]);
         }
         if (i < n)
         {
-            probes = probes + state.template frame<0> (in[i], bands[i]) * 0.0;
+            state.template frame<0> (in[i], bands[i]);
             state.swapRoles();
         }
-        if (! probes.bothFinite())
+        if (! state.finite())
             return false;
         state.storeInto (*this);
         return true;
