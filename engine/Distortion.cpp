@@ -256,7 +256,7 @@ void Distortion::tiltPostShelves (int c, double lowTilt, double highTilt)
     setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
 }
 
-double Distortion::shapeInput (double v, int c)
+inline double Distortion::shapeInput (double v, int c)
 {
     const double e = envelope[c].process (std::abs (v));
     v += (double) dcOffsetGain * std::max (e, 0.0);
