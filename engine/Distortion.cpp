@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -91,6 +92,75 @@ void inPairs (double* values, int n, F f)
     if (i < n)
         values[i] = f (values[i]);
 }
+
+/** One biquad of each channel as two lanes over a run, the memories held as values: each lane's
+    arithmetic is the section's own, in its order. A result the section would flush or drop
+    (subnormal, infinite, NaN) is left to the channels' own steps. store() hands the memories back. */
+class BiquadPair
+{
+public:
+    using Channel = AudioDev::FilterIIR::BiquadChannel;
+
+    BiquadPair (Channel& leftChannel, Channel& rightChannel)
+        : left (leftChannel), right (rightChannel), b0 (both (&Coefficients::b0)), b1 (both (&Coefficients::b1)),
+          b2 (both (&Coefficients::b2)), a1 (both (&Coefficients::a1)), a2 (both (&Coefficients::a2))
+    {
+        load();
+    }
+
+    AudioDev::TwoLanes process (AudioDev::TwoLanes x)
+    {
+        const AudioDev::TwoLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        if (! ((y.magnitude().bothAtLeast (AudioDev::FilterIIR::kDenormalFlushThreshold) && y.bothFinite())
+               || (kept (y.left()) && kept (y.right()))))
+        {
+            store();
+            const double l = left.process (x.left());
+            const double r = right.process (x.right());
+            load();
+            return AudioDev::TwoLanes::of (l, r);
+        }
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void store()
+    {
+        left.x1 = x1.left(), right.x1 = x1.right();
+        left.x2 = x2.left(), right.x2 = x2.right();
+        left.y1 = y1.left(), right.y1 = y1.right();
+        left.y2 = y2.left(), right.y2 = y2.right();
+    }
+
+private:
+    // As the section keeps it: 0, or a finite magnitude no smaller than the flush threshold.
+    static bool kept (double y)
+    {
+        const double magnitude = std::abs (y);
+        return magnitude == 0.0
+            || (magnitude >= AudioDev::FilterIIR::kDenormalFlushThreshold && magnitude <= std::numeric_limits<double>::max());
+    }
+
+    using Coefficients = AudioDev::FilterIIR::BiquadCoefficients;
+
+    AudioDev::TwoLanes both (double Coefficients::*k) const { return AudioDev::TwoLanes::of (left.coeffs.*k, right.coeffs.*k); }
+
+    void load()
+    {
+        x1 = AudioDev::TwoLanes::of (left.x1, right.x1);
+        x2 = AudioDev::TwoLanes::of (left.x2, right.x2);
+        y1 = AudioDev::TwoLanes::of (left.y1, right.y1);
+        y2 = AudioDev::TwoLanes::of (left.y2, right.y2);
+    }
+
+    Channel& left;
+    Channel& right;
+    const AudioDev::TwoLanes b0, b1, b2, a1, a2;
+    AudioDev::TwoLanes x1, x2, y1, y2;
+};
 
 void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
 {
@@ -256,11 +326,15 @@ void Distortion::tiltPostShelves (int c, double lowTilt, double highTilt)
     setShelfGain (highShelfPost[c], -highTilt, right ? &highShelfPost[0] : nullptr);
 }
 
-inline double Distortion::shapeInput (double v, int c)
+inline double Distortion::offsetByEnvelope (double v, int c)
 {
     const double e = envelope[c].process (std::abs (v));
-    v += (double) dcOffsetGain * std::max (e, 0.0);
+    return v + (double) dcOffsetGain * std::max (e, 0.0);
+}
 
+inline double Distortion::shapeInput (double v, int c)
+{
+    v = offsetByEnvelope (v, c);
     lowShelfPre[c].process (v);
     highShelfPre[c].process (v);
     return v;
@@ -320,18 +394,41 @@ void Distortion::processWet (float* const* io, int n, Span span)
         }
     }
 
-    for (int i = 0; i < n; ++i)
-        for (int c = span.first; c < span.end; ++c)
+    const auto drive = [&] (int c) { return driveSettled[c] ? driveGain[c].target : driveGain[c].next(); };
+    const auto output = [&] (int c) { return outputSettled[c] ? outputGain[c].target : outputGain[c].next(); };
+    // With the tilts at rest both channels' shelves run as two lanes (a single frame gains nothing).
+    bool shelvesInPairs = false;
+    if constexpr (std::is_same_v<Span, BothChannels>)
+        shelvesInPairs = n > 1 && tiltSettled[0] && tiltSettled[1];
+
+    if (shelvesInPairs)
+    {
+        BiquadPair low (lowShelfPre[0].channel, lowShelfPre[1].channel);
+        BiquadPair high (highShelfPre[0].channel, highShelfPre[1].channel);
+        for (int i = 0; i < n; ++i)
         {
-            const double drive = driveSettled[c] ? driveGain[c].target : driveGain[c].next();
-            if (! tiltSettled[c])
-            {
-                lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
-                highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
-                tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
-            }
-            v[c][i] = shapeInput ((double) io[c][i] * drive, c);
+            const double left = offsetByEnvelope ((double) io[0][i] * drive (0), 0);
+            const double right = offsetByEnvelope ((double) io[1][i] * drive (1), 1);
+            const auto shaped = high.process (low.process (AudioDev::TwoLanes::of (left, right)));
+            v[0][i] = shaped.left();
+            v[1][i] = shaped.right();
         }
+        low.store();
+        high.store();
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            for (int c = span.first; c < span.end; ++c)
+            {
+                const double gain = drive (c);
+                if (! tiltSettled[c])
+                {
+                    lowTilt[c][i] = lowTiltSmoother[c].process (lowTiltDb);
+                    highTilt[c][i] = highTiltSmoother[c].process (highTiltDb);
+                    tiltPreShelves (c, lowTilt[c][i], highTilt[c][i]);
+                }
+                v[c][i] = shapeInput ((double) io[c][i] * gain, c);
+            }
 
     for (int c = span.first; c < span.end; ++c)
     {
@@ -349,8 +446,8 @@ void Distortion::processWet (float* const* io, int n, Span span)
     const auto compensate = [&] (int c, int i) {
         if (! tiltSettled[c])
             tiltPostShelves (c, lowTilt[c][i], highTilt[c][i]);
-        const double output = outputSettled[c] ? outputGain[c].target : outputGain[c].next();
-        return restoreTilt (v[c][i] * level[c][i], c) * output;
+        const double gain = output (c);
+        return restoreTilt (v[c][i] * level[c][i], c) * gain;
     };
     const auto weighBands = [&] (int c, int i, const double* bands) {
         double sum = 0.0;
@@ -363,11 +460,25 @@ void Distortion::processWet (float* const* io, int n, Span span)
     {
         // The splitter over the whole run, both channels as two lanes.
         AudioDev::TwoLanes compensated[maxFrames], bands[maxFrames][numBands];
-        for (int i = 0; i < n; ++i)
+        if (shelvesInPairs)
         {
-            const double left = compensate (0, i);
-            compensated[i] = AudioDev::TwoLanes::of (left, compensate (1, i));
+            BiquadPair high (highShelfPost[0].channel, highShelfPost[1].channel);
+            BiquadPair low (lowShelfPost[0].channel, lowShelfPost[1].channel);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto gain = AudioDev::TwoLanes::of (output (0), output (1));
+                const auto y = AudioDev::TwoLanes::of (v[0][i] * level[0][i], v[1][i] * level[1][i]);
+                compensated[i] = low.process (high.process (y)) * gain;
+            }
+            high.store();
+            low.store();
         }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                const double left = compensate (0, i);
+                compensated[i] = AudioDev::TwoLanes::of (left, compensate (1, i));
+            }
         wetSplitter.processRun (compensated, bands, n);
         for (int i = 0; i < n; ++i)
         {

@@ -88,6 +88,7 @@ private:
     void updateOutputGain();
     void tiltPreShelves (int channel, double lowTilt, double highTilt);
     void tiltPostShelves (int channel, double lowTilt, double highTilt);
+    double offsetByEnvelope (double v, int channel);
     double shapeInput (double v, int channel);
     double followReduction (double y, double reductionDb, int channel);
     double restoreTilt (double y, int channel);
