@@ -396,10 +396,12 @@ void Distortion::processWet (float* const* io, int n, Span span)
 
     const auto drive = [&] (int c) { return driveSettled[c] ? driveGain[c].target : driveGain[c].next(); };
     const auto output = [&] (int c) { return outputSettled[c] ? outputGain[c].target : outputGain[c].next(); };
-    // With the tilts at rest both channels' shelves run as two lanes (a single frame gains nothing).
-    bool shelvesInPairs = false;
+    // Both channels over more than one frame run the splitter over the whole run, and with the
+    // tilts at rest their shelves as two lanes.
+    bool overRun = false;
     if constexpr (std::is_same_v<Span, BothChannels>)
-        shelvesInPairs = n > 1 && tiltSettled[0] && tiltSettled[1];
+        overRun = n > 1;
+    const bool shelvesInPairs = overRun && tiltSettled[0] && tiltSettled[1];
 
     if (shelvesInPairs)
     {
@@ -456,9 +458,8 @@ void Distortion::processWet (float* const* io, int n, Span span)
         io[c][i] = (float) sum;
     };
 
-    if constexpr (std::is_same_v<Span, BothChannels>)
+    if (overRun)
     {
-        // The splitter over the whole run, both channels as two lanes.
         AudioDev::TwoLanes compensated[maxFrames], bands[maxFrames][numBands];
         if (shelvesInPairs)
         {
@@ -507,49 +508,56 @@ template <typename Span>
 void Distortion::processDry (float* const* io, int n, Span span)
 {
     if constexpr (std::is_same_v<Span, BothChannels>)
-    {
-        // The splitter over the whole run, both channels as two lanes, then the mix.
-        AudioDev::TwoLanes x[maxFrames], bands[maxFrames][numBands];
-        for (int i = 0; i < n; ++i)
-            x[i] = AudioDev::TwoLanes::of ((double) io[0][i], (double) io[1][i]);
-        drySplitter.processRun (x, bands, n);
-
-        double phaseMatched[numChannels][maxFrames];
-        for (int i = 0; i < n; ++i)
+        if (n > 1)
         {
-            const auto sum = bands[i][0] + bands[i][1] + bands[i][2];
-            phaseMatched[0][i] = sum.left();
-            phaseMatched[1][i] = sum.right();
+            runDryOverRun (io, n);
+            return;
         }
-        for (int c = 0; c < numChannels; ++c)
+
+    for (int i = 0; i < n; ++i)
+    {
+        ChannelValues x {};
+        for (int c = span.first; c < span.end; ++c)
+            x[c] = (double) io[c][i];
+
+        ChannelBands bands {};
+        splitBands (drySplitter, x, bands, span);
+        for (int c = span.first; c < span.end; ++c)
         {
-            // Targets change only between calls: a ramp at rest stays there for the run.
-            auto& ramp = powerRamp[c];
-            const bool resting = ! ramp.isSmoothing();
-            const float target = ramp.getTargetValue();
-            for (int i = 0; i < n; ++i)
-            {
-                const float r = resting ? target : ramp.getNextValue();
-                io[c][i] = (float) ((double) r * phaseMatched[c][i] + (double) ((1.0f - r) * io[c][i]));
-            }
+            const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
+            const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
+            io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
         }
     }
-    else
+}
+
+void Distortion::runDryOverRun (float* const* io, int n)
+{
+    // The splitter over the whole run, both channels as two lanes, then the mix.
+    AudioDev::TwoLanes x[maxFrames], bands[maxFrames][numBands];
+    for (int i = 0; i < n; ++i)
+        x[i] = AudioDev::TwoLanes::of ((double) io[0][i], (double) io[1][i]);
+    drySplitter.processRun (x, bands, n);
+
+    double phaseMatched[numChannels][maxFrames];
+    for (int i = 0; i < n; ++i)
+    {
+        const auto sum = bands[i][0] + bands[i][1] + bands[i][2];
+        phaseMatched[0][i] = sum.left();
+        phaseMatched[1][i] = sum.right();
+    }
+    for (int c = 0; c < numChannels; ++c)
+    {
+        // Targets change only between calls: a ramp at rest stays there for the run.
+        auto& ramp = powerRamp[c];
+        const bool resting = ! ramp.isSmoothing();
+        const float target = ramp.getTargetValue();
         for (int i = 0; i < n; ++i)
         {
-            ChannelValues x {};
-            for (int c = span.first; c < span.end; ++c)
-                x[c] = (double) io[c][i];
-
-            ChannelBands bands {};
-            splitBands (drySplitter, x, bands, span);
-            for (int c = span.first; c < span.end; ++c)
-            {
-                const double phaseMatched = bands[c][0] + bands[c][1] + bands[c][2];
-                const float r = powerRamp[c].isSmoothing() ? powerRamp[c].getNextValue() : powerRamp[c].getTargetValue();
-                io[c][i] = (float) ((double) r * phaseMatched + (double) ((1.0f - r) * io[c][i]));
-            }
+            const float r = resting ? target : ramp.getNextValue();
+            io[c][i] = (float) ((double) r * phaseMatched[c][i] + (double) ((1.0f - r) * io[c][i]));
         }
+    }
 }
 
 template <typename Path>

@@ -97,6 +97,8 @@ private:
     void processWet (float* const* io, int n, Span span);
     template <typename Span>
     void processDry (float* const* io, int n, Span span);
+    /** The dry path of both channels over n frames, 1 < n <= maxFrames, the splitter run by run. */
+    void runDryOverRun (float* const* io, int n);
     template <typename Path>
     float runOneChannel (Path path, float x, int channel);
     template <typename Path>
