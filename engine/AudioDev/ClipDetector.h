@@ -27,6 +27,8 @@ public:
     // and the samples after it decide the flag, which is stored once.
     void process (const double* x, int n)
     {
+        if (n <= 0)
+            return;
         int lastClip = -1;
         for (int i = 0; i < n; ++i)
             lastClip = ! (std::abs (x[i]) <= 1.0) ? i : lastClip;
