@@ -153,10 +153,7 @@ private:
     /** Both channels' meters in step, so their logarithms are taken together. */
     void feedMeters (int meter, const double* left, const double* right, int n) noexcept
     {
-        auto& leftMeter = meters[0][(size_t) meter];
-        auto& rightMeter = meters[1][(size_t) meter];
-        for (int i = 0; i < n; ++i)
-            MeterChannel::process (leftMeter, rightMeter, left[i], right[i]);
+        MeterChannel::process (meters[0][(size_t) meter], meters[1][(size_t) meter], left, right, n);
     }
 
     double inputGain = 1.0;

@@ -38,6 +38,17 @@ public:
         b.feedMaximum (std::abs (xb));
     }
 
+    /** A run of n samples for each of two channels, the same as n calls of process (a, b, xa[i],
+        xb[i]); the level and the clip flag are stored once, at the end of the run. */
+    static void process (MeterChannel& a, MeterChannel& b, const double* xa, const double* xb, int n) noexcept
+    {
+        AudioDev::Metering::LevelFollower::process (a.level, b.level, xa, xb, n);
+        a.clip.process (xa, n);
+        b.clip.process (xb, n);
+        a.feedMaximum (xa, n);
+        b.feedMaximum (xb, n);
+    }
+
     /** 0 at the -48 dB floor, 1 at 0 dB and above, linear in dB between. */
     float readNormalized() const noexcept
     {
@@ -58,11 +69,15 @@ private:
     // sample just the same. The margin keeps a rounding wobble of log10 from ever mattering.
     static constexpr double kClearlyBelowHeld = 1.0 - 1.0e-9;
 
+    bool belowHeld (double magnitude) const noexcept
+    {
+        return magnitude == heldMagnitude || magnitude < heldMagnitude * kClearlyBelowHeld;
+    }
+
     void feedMaximum (double magnitude) noexcept
     {
         const double heldDb = maximum.readMaxDb();
-        if (heldDb > maximum.floorDb
-            && (magnitude == heldMagnitude || magnitude < heldMagnitude * kClearlyBelowHeld))
+        if (heldDb > maximum.floorDb && belowHeld (magnitude))
         {
             maximum.process (0.0);
             return;
@@ -70,6 +85,33 @@ private:
         maximum.process (magnitude);
         if (maximum.readMaxDb() > heldDb)
             heldMagnitude = magnitude;
+    }
+
+    // While a maximum is held, the samples below it up to the end of the hold period are counted
+    // at once; each other sample goes through the one-sample form.
+    void feedMaximum (const double* x, int n) noexcept
+    {
+        int i = 0;
+        while (i < n)
+        {
+            int quiet = 0;
+            if (maximum.readMaxDb() > maximum.floorDb)
+            {
+                const int limit = std::min (n - i, maximum.samplesToPeriodEnd());
+                while (quiet < limit && belowHeld (std::abs (x[i + quiet])))
+                    ++quiet;
+            }
+            if (quiet > 0)
+            {
+                maximum.processQuiet (quiet);
+                i += quiet;
+            }
+            else
+            {
+                feedMaximum (std::abs (x[i]));
+                ++i;
+            }
+        }
     }
 
     double heldMagnitude = 0.0; // the magnitude that set the held maximum

@@ -1,5 +1,8 @@
 #include "engine/StepGate.h"
 
+#include "engine/ChainBlock.h"
+#include "engine/StereoBiquadRun.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -167,12 +170,11 @@ void StepGate::updateFadeTimes (int cell) noexcept
     cutoffEnvelope.setTimes (riseMs, fallMs);
 }
 
-double StepGate::nextSamplePhase() noexcept
+double StepGate::phaseOfSample (std::int64_t sample) const noexcept
 {
     // A synced loop with the transport stopped holds the block's start phase.
     const bool running = transport.transportPlaying || ! transport.loopSynced;
-    const auto k = running ? (double) blockSample : 0.0;
-    ++blockSample;
+    const auto k = running ? (double) sample : 0.0;
 
     double phase = transport.stepPhase + k * transport.stepPhaseIncrement;
     if (! std::isfinite (phase))
@@ -190,10 +192,12 @@ void StepGate::enterStep (StepTiming::StepCell cell) noexcept
     currentStep.store (cell.step, std::memory_order_relaxed);
 }
 
-void StepGate::process (double& left, double& right) noexcept
+// Places the sample at `phase` among the steps; the step it plays is playingStep afterwards. Returns
+// whether the trim closes the gate on it. beforeStepChange runs just before a new step's fade
+// times take over, so a caller holding earlier samples can shape them under the old ones.
+template <typename BeforeStepChange>
+bool StepGate::placeSample (double phase, BeforeStepChange&& beforeStepChange) noexcept
 {
-    const double phase = nextSamplePhase();
-    transport.samplePhase = phase;
     const double warped = skew.warp (phase);
 
     auto cell = StepTiming::locate (warped, activeStepCount, activeReset);
@@ -208,31 +212,71 @@ void StepGate::process (double& left, double& right) noexcept
             // under the new count.
             applyPendingSettings();
             cell = StepTiming::locate (warped, activeStepCount, activeReset);
-            if (isChange (cell.step))
-                enterStep (cell);
         }
-        else
+        if (isChange (cell.step))
         {
+            beforeStepChange();
             enterStep (cell);
         }
     }
 
-    const bool trimmed = trim.closes (phase, StepTiming::warpedSpan (cell, activeStepCount, activeReset), skew,
-                                      trimMultiplier, trimAmount);
-    shape (left, right, steps[(size_t) cell.step], trimmed);
+    if (! (trimAmount < 1.0f)) // no trim: the cell's edges are not needed
+        return false;
+    return trim.closes (phase, StepTiming::warpedSpan (cell, activeStepCount, activeReset), skew, trimMultiplier,
+                        trimAmount);
+}
+
+void StepGate::process (double& left, double& right) noexcept
+{
+    const double phase = phaseOfSample (blockSample++);
+    transport.samplePhase = phase;
+    const bool trimmed = placeSample (phase, [] {});
+    const auto& step = steps[(size_t) playingStep];
+    shape (left, right, gainTargetOf (step, trimmed), kCutoffsHz[step.filter]);
 }
 
 void StepGate::process (double* left, double* right, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        process (left[i], right[i]);
+    // Each sample is placed first; the samples of one step are then shaped together, under the
+    // fade times that step set.
+    std::array<double, kChainBlockFrames> gainTargets;
+    for (int start = 0; start < n; start += kChainBlockFrames)
+    {
+        const int count = std::min (kChainBlockFrames, n - start);
+        double* l = left + start;
+        double* r = right + start;
+        int shaped = 0;
+        const auto shapeUpTo = [&] (int end) {
+            shapeRun (l + shaped, r + shaped, gainTargets.data() + shaped, end - shaped);
+            shaped = end;
+        };
+        // The phases depend on the sample position alone, so they are taken first, apart from
+        // the steps' bookkeeping.
+        std::array<double, kChainBlockFrames> phases;
+        for (int i = 0; i < count; ++i)
+            phases[(size_t) i] = phaseOfSample (blockSample + i);
+        blockSample += count;
+        if (count > 0)
+            transport.samplePhase = phases[(size_t) count - 1];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const bool trimmed = placeSample (phases[(size_t) i], [&] { shapeUpTo (i); });
+            gainTargets[(size_t) i] = gainTargetOf (steps[(size_t) playingStep], trimmed);
+        }
+        shapeUpTo (count);
+    }
 }
 
-void StepGate::shape (double& left, double& right, const StepState& step, bool trimmed) noexcept
+double StepGate::gainTargetOf (const StepState& step, bool trimmed) noexcept
 {
-    const double gainTarget = step.power && ! trimmed ? kVolumeGains[step.volume] : 0.0;
+    return step.power && ! trimmed ? kVolumeGains[step.volume] : 0.0;
+}
+
+void StepGate::shape (double& left, double& right, double gainTarget, double cutoffTarget) noexcept
+{
     const double gain = gainEnvelope.process (gainTarget);
-    const double cutoff = cutoffEnvelope.process (kCutoffsHz[step.filter]);
+    const double cutoff = cutoffEnvelope.process (cutoffTarget);
 
     if (cutoff != designedCutoff) // a settled cut-off keeps its design
     {
@@ -243,4 +287,61 @@ void StepGate::shape (double& left, double& right, const StepState& step, bool t
     stepFilter.process (left, right);
     left *= gain;
     right *= gain;
+}
+
+bool StepGate::cutoffHolds (double cutoffTarget) const noexcept
+{
+    // The envelope is a function of its value and its target alone: a step that leaves the value
+    // where it is leaves it there for good. That is where it has reached the target, and also
+    // where it rests a rounding step short of it.
+    auto next = cutoffEnvelope;
+    return designedCutoff == cutoffEnvelope.value && next.process (cutoffTarget) == cutoffEnvelope.value;
+}
+
+// n samples of the playing step. Once its cut-off holds still and the filter is designed for it,
+// the filter runs over the rest in one go, then the gain follows.
+void StepGate::shapeRun (double* left, double* right, const double* gainTargets, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    const double cutoffTarget = kCutoffsHz[steps[(size_t) playingStep].filter];
+    int i = 0;
+    if (! cutoffHolds (cutoffTarget))
+        while (i < n)
+        {
+            const double before = cutoffEnvelope.value;
+            shape (left[i], right[i], gainTargets[i], cutoffTarget);
+            ++i;
+            if (cutoffEnvelope.value == before) // designed for it now, and it holds from here on
+                break;
+        }
+    if (i == n)
+        return;
+
+    runStereoBiquad (stepFilter, left + i, right + i, n - i);
+
+    auto envelope = gainEnvelope;
+    while (i < n)
+    {
+        const double target = gainTargets[i];
+        const double before = envelope.value;
+        const double gain = envelope.process (target);
+        left[i] *= gain;
+        right[i] *= gain;
+        ++i;
+        if (envelope.value != before)
+            continue;
+
+        // The gain holds still on this target (reached, or a rounding step short of it), so the
+        // samples that follow with the same target take the same gain.
+        int end = i;
+        while (end < n && gainTargets[end] == target)
+            ++end;
+        for (; i < end; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+    gainEnvelope = envelope;
 }

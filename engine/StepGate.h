@@ -70,13 +70,18 @@ public:
     AudioDev::FilterIIR::FilterRBJStereo stepFilter;
 
 private:
-    double nextSamplePhase() noexcept;
+    double phaseOfSample (std::int64_t sample) const noexcept;
+    template <typename BeforeStepChange>
+    bool placeSample (double phase, BeforeStepChange&& beforeStepChange) noexcept;
     void enterStep (StepTiming::StepCell cell) noexcept;
     bool settingsPending() const noexcept;
     void applyPendingSettings() noexcept;
     void applyLoopLength() noexcept;
     void updateFadeTimes (int cell) noexcept;
-    void shape (double& left, double& right, const StepState& step, bool trimmed) noexcept;
+    static double gainTargetOf (const StepState& step, bool trimmed) noexcept;
+    void shape (double& left, double& right, double gainTarget, double cutoffTarget) noexcept;
+    bool cutoffHolds (double cutoffTarget) const noexcept;
+    void shapeRun (double* left, double* right, const double* gainTargets, int n) noexcept;
 
     SequencerTransport& transport;
 

@@ -1,6 +1,7 @@
 // The master section per stereo frame (input stage and output stage together), in the states
 // the chain meets: the plug-in's defaults (fully wet, limiter off), dry and wet mixed with the
-// width narrowed and the limiter on, and a loud signal that keeps the limiter reducing.
+// width narrowed and the limiter on, and a loud signal that keeps the limiter reducing. The
+// defaults also in the runs the chain feeds.
 #include <benchmark/benchmark.h>
 
 #include "engine/MasterSection.h"
@@ -44,6 +45,30 @@ struct BenchMaster
     std::array<double, noiseLength> noise {};
 };
 
+// The same frames in runs of kChainBlockFrames, as the chain feeds them; reported per frame.
+void runInRuns (benchmark::State& state, BenchMaster& bench)
+{
+    std::array<double, kChainBlockFrames> left {}, right {};
+    int start = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kChainBlockFrames; ++i)
+        {
+            const auto k = (size_t) ((start + i) & (noiseLength - 1));
+            left[(size_t) i] = bench.noise[k];
+            right[(size_t) i] = bench.noise[(k + 7) & (noiseLength - 1)];
+        }
+        bench.master.processInput (left.data(), right.data(), kChainBlockFrames);
+        bench.master.processOutput (left.data(), right.data(), kChainBlockFrames);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        start += kChainBlockFrames;
+    }
+    state.SetItemsProcessed (state.iterations() * kChainBlockFrames);
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * kChainBlockFrames,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void runFrames (benchmark::State& state, BenchMaster& bench)
 {
     int i = 0;
@@ -56,6 +81,12 @@ void BM_MasterDefaults (benchmark::State& state)
 {
     BenchMaster bench (100.0f, 100.0f, false, 0.5f);
     runFrames (state, bench);
+}
+
+void BM_MasterDefaultsInRuns (benchmark::State& state)
+{
+    BenchMaster bench (100.0f, 100.0f, false, 0.5f);
+    runInRuns (state, bench);
 }
 
 void BM_MasterMixedLimiterOn (benchmark::State& state)
@@ -72,5 +103,6 @@ void BM_MasterMixedLimiterReducing (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_MasterDefaults);
+BENCHMARK (BM_MasterDefaultsInRuns);
 BENCHMARK (BM_MasterMixedLimiterOn);
 BENCHMARK (BM_MasterMixedLimiterReducing);

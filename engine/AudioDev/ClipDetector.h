@@ -23,6 +23,24 @@ public:
             newLoopStarted();
     }
 
+    // A run of n samples, the same as n calls of process (x[i]): only the last clipping sample
+    // and the samples after it decide the flag, which is stored once.
+    void process (const double* x, int n)
+    {
+        if (n <= 0)
+            return;
+        int lastClip = -1;
+        for (int i = 0; i < n; ++i)
+            lastClip = ! (std::abs (x[i]) <= 1.0) ? i : lastClip;
+
+        bool held = clipped.load();
+        if (lastClip >= 0)
+            held = ! this->countSample (true);
+        if (this->countQuietSamples (n - 1 - lastClip))
+            held = false;
+        clipped.store (held);
+    }
+
     void newLoopStarted() { clipped.store (false); }
 
     // Safe to call from any thread.

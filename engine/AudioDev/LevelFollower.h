@@ -46,6 +46,33 @@ public:
         b.follow (readings.right());
     }
 
+    /** A run of n samples for each of two different meters, the same as n calls of process (a,
+        b, xa[i], xb[i]) but for the readings, which are stored once, at the end of the run. The
+        followers work on copies that stay in registers for the whole run. */
+    static void process (LevelFollower& a, LevelFollower& b, const double* xa, const double* xb, int n)
+    {
+        if (a.floorDb != b.floorDb || a.floorAmplitude != b.floorAmplitude)
+        {
+            for (int i = 0; i < n; ++i)
+                process (a, b, xa[i], xb[i]);
+            return;
+        }
+        if (n <= 0)
+            return;
+
+        auto followerA = a.follower, followerB = b.follower;
+        for (int i = 0; i < n; ++i)
+        {
+            const TwoLanes readings = flooredDecibels (TwoLanes::of (xa[i], xb[i]).magnitude(), a.floorDb, a.floorAmplitude);
+            followerA.process (readings.left());
+            followerB.process (readings.right());
+        }
+        a.follower = followerA;
+        b.follower = followerB;
+        a.value.store (followerA.value);
+        b.value.store (followerB.value);
+    }
+
     // Safe to call from any thread.
     double readDb() const { return value.load(); }
 

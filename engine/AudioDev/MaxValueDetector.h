@@ -25,6 +25,14 @@ public:
             newLoopStarted();
     }
 
+    // n samples known to hold no new maximum, the same as n calls of process (0.0): the count
+    // runs on without a logarithm.
+    void processQuiet (int n)
+    {
+        if (this->countQuietSamples (n))
+            newLoopStarted();
+    }
+
     void newLoopStarted() { maxDb.store (floorDb); }
 
     // Safe to call from any thread.

@@ -18,6 +18,9 @@ public:
         periodSamples = samplesPerPeriod (sampleRate);
     }
 
+    // Samples from now up to and including the one that ends the period, if none is an event.
+    int samplesToPeriodEnd() const { return count < periodSamples ? periodSamples - count : 1; }
+
     double sampleRate = 44100.0;
     int count = 0;
 
@@ -32,6 +35,20 @@ protected:
         if (count < periodSamples)
             return false;
         count = 0;
+        return true;
+    }
+
+    // n samples without an event at once, the same as n calls of countSample (false). Returns true
+    // when the period ran out among them (once or more: a new period holds nothing until an event).
+    bool countQuietSamples (int n)
+    {
+        const int first = samplesToPeriodEnd();
+        if (n < first)
+        {
+            count += n;
+            return false;
+        }
+        count = (n - first) % periodSamples;
         return true;
     }
 

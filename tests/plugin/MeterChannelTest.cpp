@@ -106,3 +106,41 @@ TEST (MeterChannel, ChannelsFedTogetherReadAsFedAlone)
         }
     }
 }
+
+// Runs store the level once and count quiet stretches at once: at the end of every run each
+// reading must be what sample-by-sample feeding gives, for run lengths around the hold periods
+// (100 samples at the low rate, 10 and 1 at lower ones).
+TEST (MeterChannel, RunsReadAsSampleBySampleAtTheEndOfEveryRun)
+{
+    const auto signal = meterTestSignal();
+    std::vector<double> l, r;
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        l.push_back (i % 37 == 0 ? 1.25 : signal[i]); // lone clips, each hold running out alone
+        r.push_back (signal[(i * 7 + 300) % signal.size()] * 1.8); // clips now and then
+    }
+
+    for (const double rate : { kLowRate, 5.0, 0.5 })
+        for (const int runLength : { 1, 2, 3, 9, 10, 11, 64, 99, 100, 101, 128, 200 })
+        {
+            MeterChannel left, right, aloneLeft, aloneRight;
+            for (auto* channel : { &left, &right, &aloneLeft, &aloneRight })
+                channel->init (rate);
+
+            for (size_t start = 0; start < l.size(); start += (size_t) runLength)
+            {
+                const int n = (int) std::min ((size_t) runLength, l.size() - start);
+                MeterChannel::process (left, right, l.data() + start, r.data() + start, n);
+                for (size_t i = start; i < start + (size_t) n; ++i)
+                    MeterChannel::process (aloneLeft, aloneRight, l[i], r[i]);
+
+                for (const auto& [inRuns, alone] : { std::pair { &left, &aloneLeft }, std::pair { &right, &aloneRight } })
+                {
+                    const auto where = ::testing::Message() << "rate " << rate << ", runs of " << runLength << ", at " << start;
+                    ASSERT_EQ (inRuns->readNormalized(), alone->readNormalized()) << where;
+                    ASSERT_EQ (inRuns->readClipped(), alone->readClipped()) << where;
+                    ASSERT_EQ (inRuns->readMaxDb(), alone->readMaxDb()) << where;
+                }
+            }
+        }
+}

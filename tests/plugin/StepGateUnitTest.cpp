@@ -1,11 +1,15 @@
 // The gate on its own, fed a transport by hand: inputs the processor never gives it, the step
-// change under a new wrap, the trim's sub-steps and the step filter's design.
+// change under a new wrap, the trim's sub-steps, the step filter's design, and runs gated as
+// sample-by-sample gating gates them.
 #include <gtest/gtest.h>
 
 #include "engine/StepGate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -161,4 +165,108 @@ TEST_F (LoneGate, IgnoresValuesItCannotUse)
 
     EXPECT_GT (run (200), 0.99); // every step still on at full volume
     EXPECT_EQ (gate.getActiveStepCount(), 16);
+}
+
+// A run is placed sample by sample and shaped step by step, with the low-pass run in one go once
+// its cut-off has settled: every output sample must be what sample-by-sample gating gives, with
+// runs of odd lengths and longer than the chain's, across step changes, fades, a gliding cut-off,
+// skew and trim, a settled gain the trim cuts, and a new wrap and reset taking over.
+TEST (StepGateRuns, GateAsSampleBySample)
+{
+    struct Setup
+    {
+        const char* name;
+        void (*configure) (StepGate&);
+        double stepsPerSample = 1.37 / kStepSamples; // boundaries between samples
+    };
+    const Setup setups[] = {
+        { "levels and fades",
+          [] (StepGate& g) {
+              for (int step = 0; step < StepGate::numSteps; ++step)
+              {
+                  g.setStepParameter (1, step, (float) (step % 4));
+                  g.setStepParameter (2, step, (float) ((step / 2) % 4));
+              }
+              g.setStepParameter (0, 5, 0);
+              g.setFadeIn (10);
+              g.setFadeOut (50);
+          } },
+        { "gliding cut-off",
+          [] (StepGate& g) {
+              for (int step = 0; step < StepGate::numSteps; ++step)
+                  g.setStepParameter (2, step, step % 2 == 0 ? 0.0f : 3.0f);
+              g.setFadeIn (100);
+              g.setFadeOut (100);
+          } },
+        { "skew and trim",
+          [] (StepGate& g) {
+              openStepFilters (g);
+              g.setSkew (-60);
+              g.setTrim (40);
+              g.setTrimMultiplier (3);
+              g.setFadeOut (20);
+          } },
+        { "one step",
+          [] (StepGate& g) {
+              openStepFilters (g);
+              g.setWrap (1);
+              g.setFadeIn (30);
+          } },
+        { "long trimmed steps", // the gain settles, then the trim closes the gate within the step
+          [] (StepGate& g) {
+              openStepFilters (g);
+              g.setTrim (50);
+          },
+          0.137 / kStepSamples },
+    };
+    const int runLengths[] = { 1, 7, 128, 33, 300, 64, 3, 127, 129 };
+    constexpr int kSamples = 3 * 16 * kStepSamples;
+
+    for (const auto& setup : setups)
+    {
+        SequencerTransport transportBySample, transportInRuns;
+        StepGate bySample (transportBySample), inRuns (transportInRuns);
+        for (auto* gate : { &bySample, &inRuns })
+        {
+            setup.configure (*gate);
+            gate->init (48000.0);
+        }
+        for (auto* transport : { &transportBySample, &transportInRuns })
+        {
+            transport->stepPhase = 0.3;
+            transport->stepPhaseIncrement = setup.stepsPerSample / 16;
+        }
+        bySample.beginBlock();
+        inRuns.beginBlock();
+
+        int start = 0;
+        for (int run = 0; start < kSamples; ++run)
+        {
+            if (run == 20)
+                for (auto* gate : { &bySample, &inRuns })
+                    gate->setWrap (5);
+            if (run == 30)
+                for (auto* gate : { &bySample, &inRuns })
+                    gate->setReset (1);
+
+            const int n = std::min (runLengths[(size_t) run % std::size (runLengths)], kSamples - start);
+            std::vector<double> left, right;
+            for (int i = start; i < start + n; ++i)
+            {
+                left.push_back (std::sin (0.05 * i));
+                right.push_back (0.5 * std::cos (0.031 * i));
+            }
+            inRuns.process (left.data(), right.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                double l = std::sin (0.05 * (start + i)), r = 0.5 * std::cos (0.031 * (start + i));
+                bySample.process (l, r);
+                ASSERT_EQ (left[(size_t) i], l) << setup.name << ", sample " << start + i;
+                ASSERT_EQ (right[(size_t) i], r) << setup.name << ", sample " << start + i;
+            }
+            ASSERT_EQ (inRuns.currentStep.load(), bySample.currentStep.load()) << setup.name << ", run " << run;
+            ASSERT_EQ (transportInRuns.samplePhase, transportBySample.samplePhase) << setup.name << ", run " << run;
+            start += n;
+        }
+    }
 }
