@@ -84,6 +84,47 @@ public:
     // at the last.
     void process (double* x, int n, SweepRun& run, const double* baseMs)
     {
+        sweepRun (x, n, run, [baseMs] (std::size_t i) { return baseMs[i]; });
+    }
+
+    // The same with one base delay for the whole run.
+    void process (double* x, int n, SweepRun& run, double baseMs)
+    {
+        sweepRun (x, n, run, [baseMs] (std::size_t) { return baseMs; });
+    }
+
+    void setBaseDelayMs (double ms) { baseDelayMs = ms; }
+
+    // Peak-to-peak sweep. Values that are not finite are ignored.
+    void setDepthMs (double ms)
+    {
+        if (std::isfinite (ms))
+            depthMs = ms;
+    }
+
+    void setLfoFrequency (double hz)
+    {
+        if (std::isfinite (hz))
+            lfoFrequency = hz;
+        updateLfoIncrement();
+    }
+
+    void setLfoPhaseOffset (double radians)
+    {
+        if (std::isfinite (radians))
+            lfoPhaseOffset = wrapped (std::fmod (radians, kLfoPeriod));
+    }
+
+    double getBaseDelayMs() const { return baseDelayMs; }
+    double getDepthMs() const { return depthMs; }
+    double getLfoIncrement() const { return lfoIncrement; }
+    double getLfoPhase() const { return lfoPhase; }
+    const Delay::DelayBuffer& getLine() const { return line; }
+
+private:
+    template <typename BaseAt>
+    void sweepRun (double* x, int n, SweepRun& run, BaseAt baseAt)
+    {
         std::array<double, SweepRun::kMaxFrames> delaysMs;
         const double* sines = run.sines.data();
         if (run.computed && run.startPhase == lfoPhase && run.increment == lfoIncrement && run.offset == lfoPhaseOffset)
@@ -116,41 +157,12 @@ public:
             lfoPhase = phase;
         }
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
-            delaysMs[i] = baseMs[i] + depthMs * 0.5 * sines[i];
-        baseDelayMs = baseMs[n - 1];
+            delaysMs[i] = baseAt (i) + depthMs * 0.5 * sines[i];
+        baseDelayMs = baseAt ((std::size_t) n - 1);
         const double g = gain;
         line.sweep (x, delaysMs.data(), n, [g] (double& input, double y) { return step (input, y, g); });
     }
 
-    void setBaseDelayMs (double ms) { baseDelayMs = ms; }
-
-    // Peak-to-peak sweep. Values that are not finite are ignored.
-    void setDepthMs (double ms)
-    {
-        if (std::isfinite (ms))
-            depthMs = ms;
-    }
-
-    void setLfoFrequency (double hz)
-    {
-        if (std::isfinite (hz))
-            lfoFrequency = hz;
-        updateLfoIncrement();
-    }
-
-    void setLfoPhaseOffset (double radians)
-    {
-        if (std::isfinite (radians))
-            lfoPhaseOffset = wrapped (std::fmod (radians, kLfoPeriod));
-    }
-
-    double getBaseDelayMs() const { return baseDelayMs; }
-    double getDepthMs() const { return depthMs; }
-    double getLfoIncrement() const { return lfoIncrement; }
-    double getLfoPhase() const { return lfoPhase; }
-    const Delay::DelayBuffer& getLine() const { return line; }
-
-private:
     // The increment is kept within one period, so one correction keeps the phase in [0, 2pi),
     // for negative speeds too. A sine of the reduced phase is the same wave.
     void updateLfoIncrement() { lfoIncrement = std::fmod (lfoFrequency / lfoSampleRate * kLfoPeriod, kLfoPeriod); }

@@ -297,7 +297,7 @@ private:
         for (auto& sweep : runSweeps)
             sweep.computed = false;
         for (std::size_t s = 0; s < stages.size(); ++s)
-            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions]);
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions], runScaleSteady);
 
         lastA = runOut[3][(std::size_t) n - 1];
         lastB = runOut[7][(std::size_t) n - 1];

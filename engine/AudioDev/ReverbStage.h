@@ -148,9 +148,17 @@ public:
     }
 
     // The run's inputs go through both all-passes in place, then into the line; the stage is left
-    // at the run's last scale. The stages at one position of both chains share `sweep`.
-    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep)
+    // at the run's last scale. The stages at one position of both chains share `sweep`. `steady`
+    // says every scale is the stage's own.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep, bool steady)
     {
+        if (steady)
+        {
+            allPass1.process (u, n, sweep, baseMs[0] * scale);
+            allPass2.process (u, n, sweep, baseMs[1] * scale);
+            line.write (u, n);
+            return;
+        }
         std::array<double, kMaxRun> baseDelaysMs;
         for (std::size_t allPass = 0; allPass < 2; ++allPass)
         {
