@@ -95,6 +95,38 @@ public:
 
     void setBaseDelayMs (double ms) { baseDelayMs = ms; }
 
+    // Fills runs[k] as allPasses[k] would, going first through it over the next n samples. The
+    // phases move on side by side in one loop: each addition waits on the one before, and those of
+    // different all-passes can then overlap.
+    template <std::size_t Count>
+    static void recordRuns (const std::array<const AllPass3Detuned*, Count>& allPasses, std::array<SweepRun, Count>& runs, int n)
+    {
+        std::array<double, Count> phases, offsets, increments;
+        for (std::size_t k = 0; k < Count; ++k)
+        {
+            phases[k] = allPasses[k]->lfoPhase;
+            offsets[k] = allPasses[k]->lfoPhaseOffset;
+            increments[k] = allPasses[k]->lfoIncrement;
+        }
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            for (std::size_t k = 0; k < Count; ++k)
+            {
+                runs[k].sines[i] = wrapped (phases[k] + offsets[k]);
+                phases[k] = wrapped (phases[k] + increments[k]);
+            }
+        }
+        for (std::size_t k = 0; k < Count; ++k)
+        {
+            Osc::sinesOfWrappedPhases (runs[k].sines.data(), n);
+            runs[k].computed = true;
+            runs[k].startPhase = allPasses[k]->lfoPhase;
+            runs[k].increment = increments[k];
+            runs[k].offset = offsets[k];
+            runs[k].endPhase = phases[k];
+        }
+    }
+
     // Peak-to-peak sweep. Values that are not finite are ignored.
     void setDepthMs (double ms)
     {
