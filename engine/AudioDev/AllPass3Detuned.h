@@ -99,7 +99,9 @@ public:
     // phases move on side by side in one loop: each addition waits on the one before, and those of
     // different all-passes can then overlap.
     template <std::size_t Count>
-    static void recordRuns (const std::array<const AllPass3Detuned*, Count>& allPasses, std::array<SweepRun, Count>& runs, int n)
+    static void recordRuns (const std::array<const AllPass3Detuned*, Count>& allPasses,
+                            std::array<SweepRun, Count>& runs,
+                            int n)
     {
         std::array<double, Count> phases, offsets, increments;
         for (std::size_t k = 0; k < Count; ++k)

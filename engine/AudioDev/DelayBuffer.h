@@ -279,9 +279,9 @@ private:
 
     // Each delay of the chunk as the read point readPointFor gives it from the write index it will
     // have at that sample, as long as delay i reaches at least i + 1 samples back and stays inside
-    // the buffer; false if one does not (what it computed is then of no use). A delay that is not
-    // usable is split as 1 where the conversion would not be defined. someAtZero tells whether a read
-    // point is index 0, whose earlier sample is the buffer's last.
+    // the buffer; false if one does not (what it computed is then of no use). Where a conversion
+    // would not be defined, a delay that is not usable is split as 1. someAtZero tells whether a
+    // read point is index 0, whose earlier sample is the buffer's last.
     bool readPointsBehindStart (const double* delaysMs, int n, int* indices, double* fractions, bool& someAtZero) const
     {
         const double longest = double (bufferLength);
