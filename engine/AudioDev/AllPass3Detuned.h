@@ -84,6 +84,81 @@ public:
     // at the last.
     void process (double* x, int n, SweepRun& run, const double* baseMs)
     {
+        sweepRun (x, n, run, [baseMs] (std::size_t i) { return baseMs[i]; });
+    }
+
+    // The same with one base delay for the whole run.
+    void process (double* x, int n, SweepRun& run, double baseMs)
+    {
+        sweepRun (x, n, run, [baseMs] (std::size_t) { return baseMs; });
+    }
+
+    void setBaseDelayMs (double ms) { baseDelayMs = ms; }
+
+    // Fills runs[k] as allPasses[k] would, going first through it over the next n samples. The
+    // phases move on side by side in one loop: each addition waits on the one before, and those of
+    // different all-passes can then overlap.
+    template <std::size_t Count>
+    static void recordRuns (const std::array<const AllPass3Detuned*, Count>& allPasses,
+                            std::array<SweepRun, Count>& runs,
+                            int n)
+    {
+        std::array<double, Count> phases, offsets, increments;
+        for (std::size_t k = 0; k < Count; ++k)
+        {
+            phases[k] = allPasses[k]->lfoPhase;
+            offsets[k] = allPasses[k]->lfoPhaseOffset;
+            increments[k] = allPasses[k]->lfoIncrement;
+        }
+        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        {
+            for (std::size_t k = 0; k < Count; ++k)
+            {
+                runs[k].sines[i] = wrapped (phases[k] + offsets[k]);
+                phases[k] = wrapped (phases[k] + increments[k]);
+            }
+        }
+        for (std::size_t k = 0; k < Count; ++k)
+        {
+            Osc::sinesOfWrappedPhases (runs[k].sines.data(), n);
+            runs[k].computed = true;
+            runs[k].startPhase = allPasses[k]->lfoPhase;
+            runs[k].increment = increments[k];
+            runs[k].offset = offsets[k];
+            runs[k].endPhase = phases[k];
+        }
+    }
+
+    // Peak-to-peak sweep. Values that are not finite are ignored.
+    void setDepthMs (double ms)
+    {
+        if (std::isfinite (ms))
+            depthMs = ms;
+    }
+
+    void setLfoFrequency (double hz)
+    {
+        if (std::isfinite (hz))
+            lfoFrequency = hz;
+        updateLfoIncrement();
+    }
+
+    void setLfoPhaseOffset (double radians)
+    {
+        if (std::isfinite (radians))
+            lfoPhaseOffset = wrapped (std::fmod (radians, kLfoPeriod));
+    }
+
+    double getBaseDelayMs() const { return baseDelayMs; }
+    double getDepthMs() const { return depthMs; }
+    double getLfoIncrement() const { return lfoIncrement; }
+    double getLfoPhase() const { return lfoPhase; }
+    const Delay::DelayBuffer& getLine() const { return line; }
+
+private:
+    template <typename BaseAt>
+    void sweepRun (double* x, int n, SweepRun& run, BaseAt baseAt)
+    {
         std::array<double, SweepRun::kMaxFrames> delaysMs;
         const double* sines = run.sines.data();
         if (run.computed && run.startPhase == lfoPhase && run.increment == lfoIncrement && run.offset == lfoPhaseOffset)
@@ -116,41 +191,12 @@ public:
             lfoPhase = phase;
         }
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
-            delaysMs[i] = baseMs[i] + depthMs * 0.5 * sines[i];
-        baseDelayMs = baseMs[n - 1];
+            delaysMs[i] = baseAt (i) + depthMs * 0.5 * sines[i];
+        baseDelayMs = baseAt ((std::size_t) n - 1);
         const double g = gain;
         line.sweep (x, delaysMs.data(), n, [g] (double& input, double y) { return step (input, y, g); });
     }
 
-    void setBaseDelayMs (double ms) { baseDelayMs = ms; }
-
-    // Peak-to-peak sweep. Values that are not finite are ignored.
-    void setDepthMs (double ms)
-    {
-        if (std::isfinite (ms))
-            depthMs = ms;
-    }
-
-    void setLfoFrequency (double hz)
-    {
-        if (std::isfinite (hz))
-            lfoFrequency = hz;
-        updateLfoIncrement();
-    }
-
-    void setLfoPhaseOffset (double radians)
-    {
-        if (std::isfinite (radians))
-            lfoPhaseOffset = wrapped (std::fmod (radians, kLfoPeriod));
-    }
-
-    double getBaseDelayMs() const { return baseDelayMs; }
-    double getDepthMs() const { return depthMs; }
-    double getLfoIncrement() const { return lfoIncrement; }
-    double getLfoPhase() const { return lfoPhase; }
-    const Delay::DelayBuffer& getLine() const { return line; }
-
-private:
     // The increment is kept within one period, so one correction keeps the phase in [0, 2pi),
     // for negative speeds too. A sine of the reduced phase is the same wave.
     void updateLfoIncrement() { lfoIncrement = std::fmod (lfoFrequency / lfoSampleRate * kLfoPeriod, kLfoPeriod); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -86,8 +87,7 @@ public:
         while (n > 0)
         {
             const int count = std::min (n, bufferLength - writePos);
-            for (int i = 0; i < count; ++i)
-                store (buffer, writePos + i, x[i]);
+            storeAll (buffer + writePos, x, count);
             writePos += count;
             if (writePos == bufferLength)
                 writePos = 0;
@@ -205,9 +205,18 @@ private:
         ReadPoint point {};
         if (readAllBehindStart (delaysMs, n, y.data(), point))
         {
-            for (std::size_t i = 0; i < (std::size_t) n; ++i)
-                y[i] = step (x[i], y[i]);
-            write (y.data(), n);
+            // Each step's result goes straight into the buffer, in one pass per stretch up to its end.
+            for (int done = 0; done < n;)
+            {
+                const int count = std::min (n - done, bufferLength - writePos);
+                double* to = buffer + writePos;
+                for (int i = 0; i < count; ++i)
+                    to[i] = finiteOrSilence (step (x[done + i], y[(std::size_t) (done + i)]));
+                writePos += count;
+                if (writePos == bufferLength)
+                    writePos = 0;
+                done += count;
+            }
         }
         else
         {
@@ -227,56 +236,84 @@ private:
 
     // The reads of n samples, as long as each reaches behind the first of them and inside the
     // buffer (where the read rule clamps nothing); false if one does not. The delays are checked
-    // and split first, two at a time; only the reads go one by one.
+    // and turned into read points first, two at a time; only the reads go one by one.
     bool readAllBehindStart (const double* delaysMs, int n, double* out, ReadPoint& last) const
     {
-        std::array<int, kSweepChunk> wholes;
+        std::array<int, kSweepChunk> indices;
         std::array<double, kSweepChunk> fractions;
-        if (! splitDelaysBehindStart (delaysMs, n, wholes.data(), fractions.data()))
+        bool someAtZero = false;
+        if (! readPointsBehindStart (delaysMs, n, indices.data(), fractions.data(), someAtZero))
             return false;
 
         const double* buffer = samples.data();
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Each read's two samples, the one before and its own, lie side by side unless it reads
+        // index 0: one load takes both. The products and their sum are those of the plain form
+        // below, so every read is bit for bit the same.
+        if (! someAtZero)
         {
-            int index = writePos + i - wholes[(std::size_t) i];
-            if (index < 0)
-                index += bufferLength;
+            const __m128d one = _mm_set1_pd (1.0);
+            for (; i + 1 < n; i += 2)
+            {
+                const __m128d fraction = _mm_loadu_pd (fractions.data() + i);
+                const __m128d rest = _mm_sub_pd (one, fraction);
+                const __m128d first = _mm_mul_pd (_mm_loadu_pd (buffer + indices[(std::size_t) i] - 1),
+                                                  _mm_unpacklo_pd (fraction, rest));
+                const __m128d second = _mm_mul_pd (_mm_loadu_pd (buffer + indices[(std::size_t) i + 1] - 1),
+                                                   _mm_unpackhi_pd (fraction, rest));
+                _mm_storeu_pd (out + i, _mm_add_pd (_mm_unpackhi_pd (first, second), _mm_unpacklo_pd (first, second)));
+            }
+        }
+#endif
+        for (; i < n; ++i)
+        {
+            const int index = indices[(std::size_t) i];
             const int before = index == 0 ? bufferLength - 1 : index - 1;
             const double fraction = fractions[(std::size_t) i];
             out[i] = (1.0 - fraction) * buffer[(std::size_t) index] + fraction * buffer[(std::size_t) before];
         }
-        int lastIndex = writePos + n - 1 - wholes[(std::size_t) n - 1];
-        if (lastIndex < 0)
-            lastIndex += bufferLength;
-        last = { lastIndex, fractions[(std::size_t) n - 1] };
+        last = { indices[(std::size_t) n - 1], fractions[(std::size_t) n - 1] };
         return true;
     }
 
-    // Each delay of the chunk in whole samples and a fraction, as wholeAndFraction gives them, as
-    // long as delay i reaches at least i + 1 samples back and stays inside the buffer; false if one
-    // does not (what it split is then of no use). A delay that is not usable is split as 1, so
-    // every conversion stays defined.
-    bool splitDelaysBehindStart (const double* delaysMs, int n, int* wholes, double* fractions) const
+    // Each delay of the chunk as the read point readPointFor gives it from the write index it will
+    // have at that sample, as long as delay i reaches at least i + 1 samples back and stays inside
+    // the buffer; false if one does not (what it computed is then of no use). Where a conversion
+    // would not be defined, a delay that is not usable is split as 1. someAtZero tells whether a
+    // read point is index 0, whose earlier sample is the buffer's last.
+    bool readPointsBehindStart (const double* delaysMs, int n, int* indices, double* fractions, bool& someAtZero) const
     {
         const double longest = double (bufferLength);
         int i = 0;
         bool inside = true;
+        someAtZero = false;
 #if defined(__SSE2__)
         const __m128d toSamples = _mm_set1_pd (0.001), rateLanes = _mm_set1_pd (rate);
-        const __m128d longestLanes = _mm_set1_pd (longest), one = _mm_set1_pd (1.0), two = _mm_set1_pd (2.0);
+        const __m128d longestLanes = _mm_set1_pd (longest), two = _mm_set1_pd (2.0);
         __m128d shortest = _mm_set_pd (2.0, 1.0);
         __m128d usableAll = _mm_castsi128_pd (_mm_set1_epi32 (-1));
-        for (; i + 1 < n; i += 2, shortest = _mm_add_pd (shortest, two))
+        // The two low lanes hold the write index each sample will have; the high lanes, where the
+        // conversion leaves 0, stay at 1 and so never count as index 0.
+        __m128i writeAt = _mm_set_epi32 (1, 1, writePos + 1, writePos);
+        const __m128i twoOn = _mm_set_epi32 (0, 0, 2, 2), lengthLanes = _mm_set1_epi32 (bufferLength);
+        const __m128i zeroLanes = _mm_setzero_si128();
+        __m128i atZero = zeroLanes;
+        for (; i + 1 < n; i += 2, shortest = _mm_add_pd (shortest, two), writeAt = _mm_add_epi32 (writeAt, twoOn))
         {
             const __m128d delaySamples = _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (delaysMs + i), toSamples), rateLanes);
             const __m128d usable = _mm_and_pd (_mm_cmpge_pd (delaySamples, shortest), _mm_cmplt_pd (delaySamples, longestLanes));
             usableAll = _mm_and_pd (usableAll, usable);
-            const __m128d held = _mm_or_pd (_mm_and_pd (usable, delaySamples), _mm_andnot_pd (usable, one));
-            const __m128i whole = _mm_cvttpd_epi32 (held);
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (wholes + i), whole);
-            _mm_storeu_pd (fractions + i, _mm_sub_pd (held, _mm_cvtepi32_pd (whole)));
+            // The conversion is defined for any value, so an unusable lane needs no stand-in.
+            const __m128i whole = _mm_cvttpd_epi32 (delaySamples);
+            _mm_storeu_pd (fractions + i, _mm_sub_pd (delaySamples, _mm_cvtepi32_pd (whole)));
+            __m128i index = _mm_sub_epi32 (writeAt, whole);
+            index = _mm_add_epi32 (index, _mm_and_si128 (_mm_cmplt_epi32 (index, zeroLanes), lengthLanes));
+            atZero = _mm_or_si128 (atZero, _mm_cmpeq_epi32 (index, zeroLanes));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (indices + i), index);
         }
         inside = _mm_movemask_pd (usableAll) == 3;
+        someAtZero = _mm_movemask_epi8 (atZero) != 0;
 #endif
         for (; i < n; ++i)
         {
@@ -284,13 +321,25 @@ private:
             const bool usable = delaySamples >= double (i + 1) && delaySamples < longest;
             inside = inside && usable;
             const double held = usable ? delaySamples : 1.0;
-            wholes[i] = (int) held;
-            fractions[i] = held - wholes[i];
+            const int whole = (int) held;
+            fractions[i] = held - whole;
+            int index = writePos + i - whole;
+            if (index < 0)
+                index += bufferLength;
+            indices[i] = index;
+            someAtZero = someAtZero || index == 0;
         }
         return inside;
     }
 
-    static void store (double* buffer, int index, double x) { buffer[(std::size_t) index] = std::isfinite (x) ? x : 0.0; }
+    // Written so that the loops over many samples vectorise: NaN fails the compare too.
+    static double finiteOrSilence (double x) { return std::fabs (x) <= std::numeric_limits<double>::max() ? x : 0.0; }
+    static void store (double* buffer, int index, double x) { buffer[(std::size_t) index] = finiteOrSilence (x); }
+    static void storeAll (double* to, const double* x, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            to[i] = finiteOrSilence (x[i]);
+    }
     int next (int index) const { return index + 1 == bufferLength ? 0 : index + 1; }
 
     std::vector<double> samples;

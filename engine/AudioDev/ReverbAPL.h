@@ -163,7 +163,8 @@ public:
     const Stage& getStage (int index) const { return stages[(std::size_t) index]; }
 
 private:
-    static double finiteOrSilence (double x) { return std::isfinite (x) ? x : 0.0; }
+    // Written so that loops over it vectorise: NaN fails the compare too.
+    static double finiteOrSilence (double x) { return std::fabs (x) <= std::numeric_limits<double>::max() ? x : 0.0; }
 
     static constexpr int kRunFrames = Stage::kMaxRun;
 
@@ -276,28 +277,44 @@ private:
             return false;
         }
 
-        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        // Each stage's input: the loop gain times the output that feeds it, plus the dry sample
+        // where its position takes one. A plain loop per stage, which vectorises.
+        std::array<double, kRunFrames> dryL, dryR;
+        for (std::size_t i = 0; i < frames; ++i)
         {
-            const double g = runGain[i];
-            const double inL = finiteOrSilence (left[i]);
-            const double inR = finiteOrSilence (right[i]);
-            auto in = [&] (std::size_t position, double dry) { return inject[position] ? dry : 0.0; };
-            const double previousA = i == 0 ? lastA : runOut[3][i - 1];
-            const double previousB = i == 0 ? lastB : runOut[7][i - 1];
-            runIn[0][i] = g * previousB + in (0, inL);
-            runIn[4][i] = g * previousA + in (0, inR);
-            runIn[1][i] = g * runOut[0][i] + in (1, inL);
-            runIn[5][i] = g * runOut[4][i] + in (1, inR);
-            runIn[2][i] = g * runOut[5][i] + in (2, inL);
-            runIn[6][i] = g * runOut[1][i] + in (2, inR);
-            runIn[3][i] = g * runOut[2][i] + in (3, inL);
-            runIn[7][i] = g * runOut[6][i] + in (3, inR);
+            dryL[i] = finiteOrSilence (left[i]);
+            dryR[i] = finiteOrSilence (right[i]);
         }
+        static constexpr Run silence {};
+        auto feed = [this, frames] (std::size_t to, const double* from, std::size_t position, const double* dry) {
+            const double* added = inject[position] ? dry : silence.data();
+            double* input = runIn[to].data();
+            for (std::size_t i = 0; i < frames; ++i)
+                input[i] = runGain[i] * from[i] + added[i];
+        };
+        // The chains cross at position 0 from the other chain's last output, one sample before.
+        auto feedAcross = [this, frames] (std::size_t to, double last, const Run& from, const double* dry) {
+            const double* added = inject[0] ? dry : silence.data();
+            double* input = runIn[to].data();
+            input[0] = runGain[0] * last + added[0];
+            for (std::size_t i = 1; i < frames; ++i)
+                input[i] = runGain[i] * from[i - 1] + added[i];
+        };
+        feedAcross (0, lastB, runOut[7], dryL.data());
+        feedAcross (4, lastA, runOut[3], dryR.data());
+        feed (1, runOut[0].data(), 1, dryL.data());
+        feed (5, runOut[4].data(), 1, dryR.data());
+        feed (2, runOut[5].data(), 2, dryL.data());
+        feed (6, runOut[1].data(), 2, dryR.data());
+        feed (3, runOut[2].data(), 3, dryL.data());
+        feed (7, runOut[6].data(), 3, dryR.data());
 
-        for (auto& sweep : runSweeps)
-            sweep.computed = false;
+        // Stage p's first all-pass is the first at position p to go through the run.
+        ReverbAlgo::AllPass3Detuned<1000>::recordRuns<kPositions> (
+            { &stages[0].getAllPass1(), &stages[1].getAllPass1(), &stages[2].getAllPass1(), &stages[3].getAllPass1() },
+            runSweeps, n);
         for (std::size_t s = 0; s < stages.size(); ++s)
-            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions]);
+            stages[s].writeRun (runIn[s].data(), runScale.data(), n, runSweeps[s % positions], runScaleSteady);
 
         lastA = runOut[3][(std::size_t) n - 1];
         lastB = runOut[7][(std::size_t) n - 1];

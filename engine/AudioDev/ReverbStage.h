@@ -116,41 +116,51 @@ public:
     }
 
     // Damps the line reads of eight stages in place; stage p goes in one lane with stage p + 4.
-    // All in one loop, so the sixteen filters' recursions overlap. The damping moves on
-    // (getDamping and setDamping undo it).
+    // Two such pairs at a time in one loop, so their four filters' recursions overlap and all
+    // their memories stay in registers. The damping moves on (getDamping and setDamping undo it).
     static void dampRuns (Stage* stages, double* const* outs, int n)
     {
-        constexpr int pairs = 4;
-        std::array<OnePole::Pair, pairs> lows { { { stages[0].dampLow, stages[4].dampLow },
-                                                  { stages[1].dampLow, stages[5].dampLow },
-                                                  { stages[2].dampLow, stages[6].dampLow },
-                                                  { stages[3].dampLow, stages[7].dampLow } } };
-        std::array<OnePole::Pair, pairs> highs { { { stages[0].dampHigh, stages[4].dampHigh },
-                                                   { stages[1].dampHigh, stages[5].dampHigh },
-                                                   { stages[2].dampHigh, stages[6].dampHigh },
-                                                   { stages[3].dampHigh, stages[7].dampHigh } } };
-        for (int i = 0; i < n; ++i)
+        constexpr std::size_t pairs = 4;
+        for (std::size_t p = 0; p < pairs; p += 2)
         {
-            for (std::size_t p = 0; p < (std::size_t) pairs; ++p)
+            Stage& a0 = stages[p];
+            Stage& b0 = stages[p + pairs];
+            Stage& a1 = stages[p + 1];
+            Stage& b1 = stages[p + 1 + pairs];
+            OnePole::Pair low0 { a0.dampLow, b0.dampLow }, high0 { a0.dampHigh, b0.dampHigh };
+            OnePole::Pair low1 { a1.dampLow, b1.dampLow }, high1 { a1.dampHigh, b1.dampHigh };
+            double* outA0 = outs[p];
+            double* outB0 = outs[p + pairs];
+            double* outA1 = outs[p + 1];
+            double* outB1 = outs[p + 1 + pairs];
+            for (int i = 0; i < n; ++i)
             {
-                double* first = outs[p];
-                double* second = outs[p + pairs];
-                const TwoLanes y = highs[p].process (lows[p].process (TwoLanes::of (first[i], second[i])));
-                first[i] = y.left();
-                second[i] = y.right();
+                const TwoLanes y0 = high0.process (low0.process (TwoLanes::of (outA0[i], outB0[i])));
+                const TwoLanes y1 = high1.process (low1.process (TwoLanes::of (outA1[i], outB1[i])));
+                outA0[i] = y0.left();
+                outB0[i] = y0.right();
+                outA1[i] = y1.left();
+                outB1[i] = y1.right();
             }
-        }
-        for (std::size_t p = 0; p < (std::size_t) pairs; ++p)
-        {
-            lows[p].storeInto (stages[p].dampLow, stages[p + pairs].dampLow);
-            highs[p].storeInto (stages[p].dampHigh, stages[p + pairs].dampHigh);
+            low0.storeInto (a0.dampLow, b0.dampLow);
+            high0.storeInto (a0.dampHigh, b0.dampHigh);
+            low1.storeInto (a1.dampLow, b1.dampLow);
+            high1.storeInto (a1.dampHigh, b1.dampHigh);
         }
     }
 
     // The run's inputs go through both all-passes in place, then into the line; the stage is left
-    // at the run's last scale. The stages at one position of both chains share `sweep`.
-    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep)
+    // at the run's last scale. The stages at one position of both chains share `sweep`. `steady`
+    // says every scale is the stage's own.
+    void writeRun (double* u, const double* scales, int n, ReverbAlgo::SweepRun& sweep, bool steady)
     {
+        if (steady)
+        {
+            allPass1.process (u, n, sweep, baseMs[0] * scale);
+            allPass2.process (u, n, sweep, baseMs[1] * scale);
+            line.write (u, n);
+            return;
+        }
         std::array<double, kMaxRun> baseDelaysMs;
         for (std::size_t allPass = 0; allPass < 2; ++allPass)
         {

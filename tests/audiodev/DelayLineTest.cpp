@@ -249,6 +249,8 @@ TEST (DelayBufferSweep, RunsMatchOneSampleAtATimeWhateverTheirLengthOrDelays)
 {
     // The run form checks its delays two at a time; a delay it cannot take ahead (too short for
     // its place in the run, outside the buffer, not finite) may sit in either lane or the odd tail.
+    // The 961-sample buffer is written up to where the run's reads are all in place, where they
+    // cross its start (reading index 0 on the way) and where the run's writes wrap round its end.
     const double rate = 48000.0;
     const double tooShortMs = 0.0, tooLongMs = 100.0;
     const double bad[] = { tooShortMs, tooLongMs, kNaN, kInf };
@@ -257,44 +259,48 @@ TEST (DelayBufferSweep, RunsMatchOneSampleAtATimeWhateverTheirLengthOrDelays)
         x = y;
         return v;
     };
-    for (int n : { 1, 2, 7, 64, 65, 127, 128 })
+    for (int written : { 700, 450, 961 + 940 })
     {
-        for (int badAt : { -1, 0, 1, n - 2, n - 1 })
+        for (int n : { 1, 2, 7, 64, 65, 127, 128 })
         {
-            for (double badMs : bad)
+            for (int badAt : { -1, 0, 1, n - 2, n - 1 })
             {
-                if (badAt < 0 && badMs != bad[0])
-                    continue; // one all-usable run is enough
-                DelayBuffer single, inRun;
-                single.allocate (20.0, rate);
-                for (int i = 0; i < 700; ++i)
-                    single.write (std::sin (0.37 * i));
-                inRun = single;
-
-                std::vector<double> delaysMs ((std::size_t) n), x ((std::size_t) n);
-                for (int i = 0; i < n; ++i)
+                for (double badMs : bad)
                 {
-                    delaysMs[(std::size_t) i] = i == badAt ? badMs : 10.0 + 0.013 * i;
-                    x[(std::size_t) i] = std::cos (0.11 * i);
-                }
-                auto want = x;
-                for (int i = 0; i < n; ++i)
-                {
-                    auto& sample = want[(std::size_t) i];
-                    single.setDelayMs (delaysMs[(std::size_t) i]);
-                    const double y = single.read (sample);
-                    single.write (step (sample, y));
-                }
-                inRun.sweep (x.data(), delaysMs.data(), n, step);
+                    if (badAt < 0 && badMs != bad[0])
+                        continue; // one all-usable run is enough
+                    DelayBuffer single, inRun;
+                    single.allocate (20.0, rate);
+                    for (int i = 0; i < written; ++i)
+                        single.write (std::sin (0.37 * i));
+                    inRun = single;
 
-                const auto where = ::testing::Message() << "n " << n << ", bad delay " << badMs << " at " << badAt;
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (x[(std::size_t) i], want[(std::size_t) i]) << where << ", sample " << i;
-                EXPECT_EQ (inRun.writeIndex(), single.writeIndex()) << where;
-                EXPECT_EQ (inRun.readIndex(), single.readIndex()) << where;
-                EXPECT_EQ (inRun.fraction(), single.fraction()) << where;
-                for (int i = 0; i < inRun.length(); ++i)
-                    ASSERT_EQ (inRun.data()[i], single.data()[i]) << where << ", stored sample " << i;
+                    std::vector<double> delaysMs ((std::size_t) n), x ((std::size_t) n);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        delaysMs[(std::size_t) i] = i == badAt ? badMs : 10.0 + 0.013 * i;
+                        x[(std::size_t) i] = std::cos (0.11 * i);
+                    }
+                    auto want = x;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        auto& sample = want[(std::size_t) i];
+                        single.setDelayMs (delaysMs[(std::size_t) i]);
+                        const double y = single.read (sample);
+                        single.write (step (sample, y));
+                    }
+                    inRun.sweep (x.data(), delaysMs.data(), n, step);
+
+                    const auto where = ::testing::Message()
+                                       << written << " written, n " << n << ", bad delay " << badMs << " at " << badAt;
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (x[(std::size_t) i], want[(std::size_t) i]) << where << ", sample " << i;
+                    EXPECT_EQ (inRun.writeIndex(), single.writeIndex()) << where;
+                    EXPECT_EQ (inRun.readIndex(), single.readIndex()) << where;
+                    EXPECT_EQ (inRun.fraction(), single.fraction()) << where;
+                    for (int i = 0; i < inRun.length(); ++i)
+                        ASSERT_EQ (inRun.data()[i], single.data()[i]) << where << ", stored sample " << i;
+                }
             }
         }
     }

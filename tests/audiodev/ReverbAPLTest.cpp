@@ -486,8 +486,9 @@ TEST_F (ReverbAPLTest, RunsOfSamplesGiveTheSameOutputAsOneSampleAtATime)
     configureLikeThePlugin (inRuns);
 
     // Run lengths around the internal stretch and a stage's whole delay; settings change between
-    // runs: a size glide, a size whose lines have no whole delay, a time jump, and input that
-    // overflows the wide-open damping part way through a run, then bad samples.
+    // runs: a size glide, a size whose lines have no whole delay, a time jump, positions without
+    // dry input or output, and input that overflows the wide-open damping part way through a
+    // run, then bad samples.
     struct Step
     {
         int frames;
@@ -500,6 +501,8 @@ TEST_F (ReverbAPLTest, RunsOfSamplesGiveTheSameOutputAsOneSampleAtATime)
         { 700, [] (auto& r) { r.setRoomSize (85.0); } },
         { 9000, {} },
         { 513, [] (auto& r) { r.setLength (6.0); } },
+        { 1500, [] (auto& r) { r.setInject (0, false); r.setInject (2, false); r.setTap (1, false); } },
+        { 1500, [] (auto& r) { r.setInject (0, true); r.setInject (2, true); r.setTap (1, true); } },
         { 2000, [] (auto& r) { r.setRoomSize (-80.0); } },
         { 7000, [] (auto& r) { r.setRoomSize (10.0); } },
         { 3000, [] (auto& r) { r.setDampLo (1.0); r.setDampHi (1.0e9); } },
