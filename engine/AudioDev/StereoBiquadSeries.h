@@ -3,8 +3,11 @@
 
 #include "AudioDev/FilterRBJ.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -85,9 +88,7 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     const __m128d zero = _mm_setzero_pd();
     const __m128d allKept = _mm_castsi128_pd (_mm_set1_epi32 (-1));
 
-    int i = 0;
-    while (i < n)
-    {
+    const auto loadMemories = [&] {
         for (std::size_t k = 0; k < Stages; ++k)
         {
             const auto& l = filters[k]->left;
@@ -97,48 +98,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
             s[k].y1 = _mm_set_pd (r.y1, l.y1);
             s[k].y2 = _mm_set_pd (r.y2, l.y2);
         }
-        for (; i < n; ++i)
-        {
-            std::array<__m128d, Stages> input;
-            std::array<__m128d, Stages + 1> signal;
-            signal[0] = _mm_set_pd (right[i], left[i]);
-            __m128d kept = allKept;
-            for (std::size_t k = 0; k < Stages; ++k)
-            {
-                __m128d x = signal[k];
-                if constexpr (Routed)
-                    x = _mm_add_pd (signal[(std::size_t) routing.from[k]], feedZero[k]);
-                input[k] = x;
-                __m128d y = _mm_mul_pd (s[k].b0, x);
-                y = _mm_add_pd (y, _mm_mul_pd (s[k].b1, s[k].x1));
-                y = _mm_add_pd (y, _mm_mul_pd (s[k].b2, s[k].x2));
-                y = _mm_sub_pd (y, _mm_mul_pd (s[k].a1, s[k].y1));
-                y = _mm_sub_pd (y, _mm_mul_pd (s[k].a2, s[k].y2));
-
-                // Kept as it is: 0, or a finite magnitude no smaller than the flush threshold.
-                const __m128d magnitude = _mm_andnot_pd (sign, y);
-                kept = _mm_and_pd (kept, _mm_or_pd (_mm_and_pd (_mm_cmpge_pd (magnitude, smallestKept),
-                                                                _mm_cmple_pd (magnitude, largest)),
-                                                    _mm_cmpeq_pd (magnitude, zero)));
-                signal[k + 1] = y;
-            }
-            if (_mm_movemask_pd (kept) != 3)
-                break;
-
-            for (std::size_t k = 0; k < Stages; ++k)
-            {
-                s[k].x2 = s[k].x1;
-                s[k].x1 = input[k];
-                s[k].y2 = s[k].y1;
-                s[k].y1 = signal[k + 1];
-            }
-            __m128d out = signal[Stages];
-            if constexpr (Routed)
-                out = _mm_add_pd (signal[(std::size_t) routing.outputFrom], outputZero);
-            _mm_storel_pd (left + i, out);
-            _mm_storeh_pd (right + i, out);
-        }
-
+    };
+    const auto storeMemories = [&] {
         for (std::size_t k = 0; k < Stages; ++k)
         {
             auto& l = filters[k]->left;
@@ -152,12 +113,122 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
             _mm_storel_pd (&l.y2, s[k].y2);
             _mm_storeh_pd (&r.y2, s[k].y2);
         }
-
-        if (i < n)
+    };
+    // Sample i through every stage in the lanes: the stage inputs, and each stage's output in
+    // signal[k + 1].
+    const auto stepLanes = [&] (int i, std::array<__m128d, Stages>& input, std::array<__m128d, Stages + 1>& signal) {
+        signal[0] = _mm_set_pd (right[i], left[i]);
+        for (std::size_t k = 0; k < Stages; ++k)
         {
-            stepAlone (i);
-            ++i;
+            __m128d x = signal[k];
+            if constexpr (Routed)
+                x = _mm_add_pd (signal[(std::size_t) routing.from[k]], feedZero[k]);
+            input[k] = x;
+            __m128d y = _mm_mul_pd (s[k].b0, x);
+            y = _mm_add_pd (y, _mm_mul_pd (s[k].b1, s[k].x1));
+            y = _mm_add_pd (y, _mm_mul_pd (s[k].b2, s[k].x2));
+            y = _mm_sub_pd (y, _mm_mul_pd (s[k].a1, s[k].y1));
+            y = _mm_sub_pd (y, _mm_mul_pd (s[k].a2, s[k].y2));
+            signal[k + 1] = y;
         }
+    };
+    const auto moveOn = [&] (const std::array<__m128d, Stages>& input, const std::array<__m128d, Stages + 1>& signal) {
+        for (std::size_t k = 0; k < Stages; ++k)
+        {
+            s[k].x2 = s[k].x1;
+            s[k].x1 = input[k];
+            s[k].y2 = s[k].y1;
+            s[k].y1 = signal[k + 1];
+        }
+        __m128d out = signal[Stages];
+        if constexpr (Routed)
+            out = _mm_add_pd (signal[(std::size_t) routing.outputFrom], outputZero);
+        return out;
+    };
+
+    // Samples [i, end) checked one by one: a sample whose result one stage would flush or drop goes
+    // through the filters' own steps.
+    const auto runChecked = [&] (int i, int end) {
+        while (i < end)
+        {
+            loadMemories();
+            for (; i < end; ++i)
+            {
+                std::array<__m128d, Stages> input;
+                std::array<__m128d, Stages + 1> signal;
+                stepLanes (i, input, signal);
+                // Kept as it is: 0, or a finite magnitude no smaller than the flush threshold.
+                __m128d kept = allKept;
+                for (std::size_t k = 0; k < Stages; ++k)
+                {
+                    const __m128d magnitude = _mm_andnot_pd (sign, signal[k + 1]);
+                    kept = _mm_and_pd (kept, _mm_or_pd (_mm_and_pd (_mm_cmpge_pd (magnitude, smallestKept),
+                                                                    _mm_cmple_pd (magnitude, largest)),
+                                                        _mm_cmpeq_pd (magnitude, zero)));
+                }
+                if (_mm_movemask_pd (kept) != 3)
+                    break;
+                const __m128d out = moveOn (input, signal);
+                _mm_storel_pd (left + i, out);
+                _mm_storeh_pd (right + i, out);
+            }
+            storeMemories();
+            if (i < end)
+            {
+                stepAlone (i);
+                ++i;
+            }
+        }
+    };
+
+    // Chunks go first on trust, into a scratch run, with only a cheap test of all their results:
+    // the smallest magnitude that is not 0 (as an integer one below its bits, a 0 wraps to a NaN,
+    // which the minimum passes over) and each stage's sum of magnitudes (a NaN, an infinity or an
+    // overflow makes it no longer finite). A chunk that fails the test is taken again from the
+    // filters' memories, checked sample by sample. Where the processor reads subnormal inputs as
+    // 0, the test only fails more often.
+    std::uint64_t smallestKeptBits;
+    const double threshold = kDenormalFlushThreshold;
+    std::memcpy (&smallestKeptBits, &threshold, sizeof (smallestKeptBits));
+    const __m128i oneBit = _mm_set1_epi64x (1);
+    constexpr int kChunk = 32;
+    alignas (16) std::array<double, kChunk> outLeft, outRight;
+    for (int start = 0; start < n; start += kChunk)
+    {
+        const int end = std::min (n, start + kChunk);
+        loadMemories();
+        __m128d smallest = _mm_set1_pd (std::numeric_limits<double>::infinity());
+        std::array<__m128d, Stages> totals;
+        totals.fill (zero);
+        for (int i = start; i < end; ++i)
+        {
+            std::array<__m128d, Stages> input;
+            std::array<__m128d, Stages + 1> signal;
+            stepLanes (i, input, signal);
+            for (std::size_t k = 0; k < Stages; ++k)
+            {
+                const __m128d magnitude = _mm_andnot_pd (sign, signal[k + 1]);
+                smallest = _mm_min_pd (_mm_castsi128_pd (_mm_sub_epi64 (_mm_castpd_si128 (magnitude), oneBit)), smallest);
+                totals[k] = _mm_add_pd (totals[k], magnitude);
+            }
+            const __m128d out = moveOn (input, signal);
+            _mm_storel_pd (outLeft.data() + (i - start), out);
+            _mm_storeh_pd (outRight.data() + (i - start), out);
+        }
+
+        __m128d finite = allKept;
+        for (std::size_t k = 0; k < Stages; ++k)
+            finite = _mm_and_pd (finite, _mm_cmple_pd (totals[k], largest));
+        alignas (16) std::uint64_t smallestBits[2];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (smallestBits), _mm_castpd_si128 (smallest));
+        if (_mm_movemask_pd (finite) == 3 && smallestBits[0] >= smallestKeptBits - 1 && smallestBits[1] >= smallestKeptBits - 1)
+        {
+            storeMemories();
+            std::copy (outLeft.begin(), outLeft.begin() + (end - start), left + start);
+            std::copy (outRight.begin(), outRight.begin() + (end - start), right + start);
+        }
+        else
+            runChecked (start, end);
     }
 #else
     for (int i = 0; i < n; ++i)
