@@ -69,7 +69,7 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
         __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
     };
     std::array<Lanes, Stages> s;
-    std::array<__m128d, Stages> feedZero {};
+    __m128d feedZero[Stages];
     for (std::size_t k = 0; k < Stages; ++k)
     {
         const auto& l = filters[k]->left.coeffs;
@@ -116,7 +116,7 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     };
     // Sample i through every stage in the lanes: the stage inputs, and each stage's output in
     // signal[k + 1].
-    const auto stepLanes = [&] (int i, std::array<__m128d, Stages>& input, std::array<__m128d, Stages + 1>& signal) {
+    const auto stepLanes = [&] (int i, __m128d (&input)[Stages], __m128d (&signal)[Stages + 1]) {
         signal[0] = _mm_set_pd (right[i], left[i]);
         for (std::size_t k = 0; k < Stages; ++k)
         {
@@ -132,7 +132,7 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
             signal[k + 1] = y;
         }
     };
-    const auto moveOn = [&] (const std::array<__m128d, Stages>& input, const std::array<__m128d, Stages + 1>& signal) {
+    const auto moveOn = [&] (const __m128d (&input)[Stages], const __m128d (&signal)[Stages + 1]) {
         for (std::size_t k = 0; k < Stages; ++k)
         {
             s[k].x2 = s[k].x1;
@@ -154,8 +154,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
             loadMemories();
             for (; i < end; ++i)
             {
-                std::array<__m128d, Stages> input;
-                std::array<__m128d, Stages + 1> signal;
+                __m128d input[Stages];
+                __m128d signal[Stages + 1];
                 stepLanes (i, input, signal);
                 // Kept as it is: 0, or a finite magnitude no smaller than the flush threshold.
                 __m128d kept = allKept;
@@ -198,12 +198,13 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
         const int end = std::min (n, start + kChunk);
         loadMemories();
         __m128d smallest = _mm_set1_pd (std::numeric_limits<double>::infinity());
-        std::array<__m128d, Stages> totals;
-        totals.fill (zero);
+        __m128d totals[Stages];
+        for (auto& total : totals)
+            total = zero;
         for (int i = start; i < end; ++i)
         {
-            std::array<__m128d, Stages> input;
-            std::array<__m128d, Stages + 1> signal;
+            __m128d input[Stages];
+            __m128d signal[Stages + 1];
             stepLanes (i, input, signal);
             for (std::size_t k = 0; k < Stages; ++k)
             {
