@@ -65,10 +65,12 @@ void Effect::processBuffer (juce::AudioBuffer<float>& buffer)
     {
         const int count = std::min (kChainBlockFrames, n - start);
         for (int i = 0; i < count; ++i)
-        {
             runLeft[(size_t) i] = left[start + i];
-            runRight[(size_t) i] = right != nullptr ? (double) right[start + i] : 0.0;
-        }
+        if (right != nullptr)
+            for (int i = 0; i < count; ++i)
+                runRight[(size_t) i] = right[start + i];
+        else
+            std::fill (runRight.begin(), runRight.begin() + count, 0.0);
 
         processRun (runLeft.data(), runRight.data(), count);
 

@@ -3,9 +3,9 @@
 #include "AudioDev/BiquadSection.h"
 #include "AudioDev/FilterCascadedRBJStereo.h"
 #include "AudioDev/SmootherGeneric.h"
+#include "AudioDev/StereoBiquadSeries.h"
 #include "engine/ChainBlock.h"
 #include "engine/SectionSilence.h"
-#include "engine/StereoBiquadRun.h"
 
 #include <algorithm>
 #include <array>
@@ -61,8 +61,7 @@ public:
         // Both filters run whatever the power, so their state is current when the section fades in.
         std::copy (left, left + n, filteredLeft.begin());
         std::copy (right, right + n, filteredRight.begin());
-        runCascade (loCut, n);
-        runCascade (hiCut, n);
+        runCascades (n);
 
         if (target == 0.0)
             return; // settled off: exactly the input
@@ -104,39 +103,31 @@ private:
 
     static double weightTarget (const Cascade& cascade, int stage) noexcept { return stage == cascade.slope ? 1.0 : 0.0; }
 
+    // A slope the run form's routing covers, with its weights settled on it.
     static bool weightsHold (const Cascade& cascade) noexcept
     {
+        if (! (cascade.slope >= 0 && cascade.slope < kStagesInUse))
+            return false;
         for (int k = 0; k < kStagesInUse; ++k)
             if (! cascade.stageWeights[(size_t) k].isSettledOn (weightTarget (cascade, k)))
                 return false;
         return true;
     }
 
-    /** The cascade over the run in filteredLeft and filteredRight, in place, its weights settled:
-        each stage runs over the whole run, then its weighted result joins the sum. */
-    void runCascade (Cascade& cascade, int n) noexcept
+    /** Both cascades over the run in filteredLeft and filteredRight, in place, their weights settled,
+        all four stages in one loop. A settled weight is exactly 0 or 1, so each cascade's weighted sum
+        is the chosen stage's output plus 0 (already flushed, as a stage's output always is); the
+        stage that is not chosen still runs, on what it would take in the sum. */
+    void runCascades (int n) noexcept
     {
-        using AudioDev::FilterIIR::flushSubnormal;
-        std::copy (filteredLeft.begin(), filteredLeft.begin() + n, stageLeft.begin());
-        std::copy (filteredRight.begin(), filteredRight.begin() + n, stageRight.begin());
-        for (size_t i = 0; i < (size_t) n; ++i)
-            filteredLeft[i] = filteredRight[i] = 0.0;
-
-        for (int k = 0; k < kStagesInUse; ++k)
-        {
-            runStereoBiquad (cascade.stages[(size_t) k], stageLeft.data(), stageRight.data(), n);
-            const double w = flushSubnormal (weightTarget (cascade, k));
-            for (size_t i = 0; i < (size_t) n; ++i)
-            {
-                filteredLeft[i] += w * stageLeft[i];
-                filteredRight[i] += w * stageRight[i];
-            }
-        }
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            filteredLeft[i] = flushSubnormal (filteredLeft[i]);
-            filteredRight[i] = flushSubnormal (filteredRight[i]);
-        }
+        static_assert (kStagesInUse == 2, "the routing covers two stages per cascade");
+        AudioDev::FilterIIR::StereoBiquadRouting<4> routing {};
+        routing.from = { 0, 1, loCut.slope == 0 ? 1 : 2, 3 };
+        routing.plusZero = { false, false, true, false };
+        routing.outputFrom = hiCut.slope == 0 ? 3 : 4;
+        routing.outputPlusZero = true;
+        AudioDev::FilterIIR::runStereoBiquadSeries<4> ({ &loCut.stages[0], &loCut.stages[1], &hiCut.stages[0], &hiCut.stages[1] },
+                                                       filteredLeft.data(), filteredRight.data(), n, routing);
     }
 
     static constexpr double kOnOffFadeMs = 20.0;
@@ -152,6 +143,6 @@ private:
     double loCutHz = kConstructionHz;
     double hiCutHz = kConstructionHz;
 
-    // A run's filtered signal, and one stage's output on its way through a cascade.
-    std::array<double, kChainBlockFrames> filteredLeft {}, filteredRight {}, stageLeft {}, stageRight {};
+    // A run's filtered signal.
+    std::array<double, kChainBlockFrames> filteredLeft {}, filteredRight {};
 };

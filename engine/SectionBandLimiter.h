@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioDev/FilterCascadedRBJStereo.h"
-#include "engine/StereoBiquadRun.h"
+#include "AudioDev/StereoBiquadSeries.h"
 
 /** The band limits of a wet signal: a high-pass at the low edge, then a low-pass at the high edge,
     each a single biquad stage of a slope-crossfaded cascade. */
@@ -35,8 +35,7 @@ public:
 
         // Settled weights are exactly 1 and a stage's results come out flushed already, so the
         // weighting changes nothing but the sign of a zero, which adding 0 makes positive too.
-        runStereoBiquad (highPass.stages[0], left, right, n);
-        runStereoBiquad (lowPass.stages[0], left, right, n);
+        AudioDev::FilterIIR::runStereoBiquadSeries<2> ({ &highPass.stages[0], &lowPass.stages[0] }, left, right, n);
         for (int i = 0; i < n; ++i)
         {
             left[i] += 0.0;

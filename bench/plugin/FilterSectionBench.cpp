@@ -1,7 +1,9 @@
 // The filter section per stereo frame: on at 24 dB/octave with resonance, and off (both
-// cascades keep running so they are current when the section fades in).
+// cascades keep running so they are current when the section fades in), one frame at a time and
+// in the chain's runs.
 #include <benchmark/benchmark.h>
 
+#include "bench/plugin/SectionRunBench.h"
 #include "engine/FilterSection.h"
 
 #include <array>
@@ -65,7 +67,21 @@ void BM_FilterSectionOff (benchmark::State& state)
     BenchFilter bench (false);
     runFrames (state, bench);
 }
+
+void BM_FilterSectionRunOn (benchmark::State& state)
+{
+    BenchFilter bench (true);
+    runSectionInRuns (state, bench.filter);
+}
+
+void BM_FilterSectionRunOff (benchmark::State& state)
+{
+    BenchFilter bench (false);
+    runSectionInRuns (state, bench.filter);
+}
 } // namespace
 
 BENCHMARK (BM_FilterSectionOn);
 BENCHMARK (BM_FilterSectionOff);
+BENCHMARK (BM_FilterSectionRunOn);
+BENCHMARK (BM_FilterSectionRunOff);

@@ -6,6 +6,7 @@
 #include "AudioDev/DelaySynced.h"
 #include "AudioDev/FilterRBJ.h"
 #include "AudioDev/SmootherGeneric.h"
+#include "AudioDev/StereoBiquadSeries.h"
 #include "AudioDev/Vibrato.h"
 
 #include <algorithm>
@@ -120,10 +121,7 @@ private:
         std::copy (echoL.begin(), echoL.begin() + n, feedbackL.begin());
         std::copy (echoR.begin(), echoR.begin() + n, feedbackR.begin());
         if (dampen)
-        {
-            filterRun (feedbackHighPass, feedbackL.data(), feedbackR.data(), n);
-            filterRun (feedbackLowPass, feedbackL.data(), feedbackR.data(), n);
-        }
+            FilterIIR::runStereoBiquadSeries<2> ({ &feedbackHighPass, &feedbackLowPass }, feedbackL.data(), feedbackR.data(), n);
 
         // A settled fade gives exactly 1 and moves no more.
         if (! inputFade.isSettledOn (1.0))
@@ -138,19 +136,6 @@ private:
         right.setValues (r, pingPong ? feedbackL.data() : feedbackR.data(), n);
         std::copy (echoL.begin(), echoL.begin() + n, l);
         std::copy (echoR.begin(), echoR.begin() + n, r);
-    }
-
-    // The filter's own steps, its memories held in a local copy for the run.
-    static void filterRun (FilterIIR::FilterRBJStereo& filter, double* l, double* r, int n)
-    {
-        FilterIIR::BiquadChannel channelL = filter.left, channelR = filter.right;
-        for (int i = 0; i < n; ++i)
-        {
-            l[i] = channelL.process (l[i]);
-            r[i] = channelR.process (r[i]);
-        }
-        filter.left = channelL;
-        filter.right = channelR;
     }
 
     static constexpr double kFeedbackHighPassHz = 20.0;

@@ -15,6 +15,13 @@ class OscDigital
 public:
     virtual double makeWaveBipolar (double phaseInCycles) = 0;
 
+    // Each phase of a run (in cycles) replaced by its wave, as makeWaveBipolar gives it.
+    virtual void makeWavesBipolar (double* phasesInCycles, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            phasesInCycles[i] = makeWaveBipolar (phasesInCycles[i]);
+    }
+
     // A rate or frequency that is not a finite number (or a rate that is not
     // positive) is ignored: the increment must stay finite for the phase to wrap.
     void init (double newSampleRate)
@@ -45,6 +52,29 @@ public:
 
         phase = wrapped (phase + phaseIncrement);
         return wave;
+    }
+
+    // The same as n calls of step, their results into out: the phases of the run first, then
+    // their waves all at once.
+    void step (double* out, int n)
+    {
+        // Local copies: stores through out could otherwise alias them.
+        const double offset = phaseOffset, increment = phaseIncrement;
+        const bool invert = inverted, warped = shape != 0.0;
+        double current = phase;
+        for (int i = 0; i < n; ++i)
+        {
+            double p = wrapped (current + offset);
+            if (invert)
+                p = 1.0 - p;
+            out[i] = warped ? warp (p) : p;
+            current = wrapped (current + increment);
+        }
+        phase = current;
+        makeWavesBipolar (out, n);
+        if (polarity == 1)
+            for (int i = 0; i < n; ++i)
+                out[i] = (out[i] + 1.0) * 0.5;
     }
 
     double sampleRate = 44100.0;
@@ -86,6 +116,17 @@ private:
 class SineDigital final : public OscDigital
 {
 public:
-    double makeWaveBipolar (double phaseInCycles) override { return sineOfWrappedPhase (phaseInCycles * 6.28318530718); }
+    double makeWaveBipolar (double phaseInCycles) override { return sineOfWrappedPhase (phaseInCycles * kRadiansPerCycle); }
+
+    // Bit for bit the waves of makeWaveBipolar, two at a time.
+    void makeWavesBipolar (double* phasesInCycles, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            phasesInCycles[i] *= kRadiansPerCycle;
+        sinesOfWrappedPhases (phasesInCycles, n);
+    }
+
+private:
+    static constexpr double kRadiansPerCycle = 6.28318530718;
 };
 } // namespace AudioDev::Osc

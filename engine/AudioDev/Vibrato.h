@@ -32,7 +32,7 @@ public:
     }
 
     // The same as n calls of process, in place: the delays of a stretch first, then the line
-    // swept through them.
+    // swept through them. A settled amount gives exactly itself and moves no more.
     void process (double* x, int n)
     {
         constexpr int stretch = 64;
@@ -40,8 +40,14 @@ public:
         for (int start = 0; start < n; start += stretch)
         {
             const int count = n - start < stretch ? n - start : stretch;
-            for (int i = 0; i < count; ++i)
-                delaysMs[i] = delayMsFor (lfo.step() * lfo.depth, amountSmoother.process (amount));
+            lfo.step (delaysMs, count);
+            const double depth = lfo.depth;
+            if (amountSmoother.isSettledOn (amount))
+                for (int i = 0; i < count; ++i)
+                    delaysMs[i] = delayMsFor (delaysMs[i] * depth, amount);
+            else
+                for (int i = 0; i < count; ++i)
+                    delaysMs[i] = delayMsFor (delaysMs[i] * depth, amountSmoother.process (amount));
             delay.sweep (x + start, delaysMs, count);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,5 +79,36 @@ TEST (SineDigital, BadRatesAndFrequenciesKeepThePhaseInsideOneCycle)
         EXPECT_TRUE (std::isfinite (lfo.step()));
         EXPECT_GE (lfo.phase, 0.0);
         EXPECT_LE (lfo.phase, 1.0);
+    }
+}
+
+// The run form must give, bit for bit, the waves of one step after another, whatever the offset,
+// inversion, polarity and warp, and leave the phase where the steps leave it.
+TEST (SineDigital, ARunOfStepsMatchesStepAfterStep)
+{
+    const struct { double offset; bool inverted; int polarity; double shape; double hz; } cases[] = {
+        { 0.0, false, 0, 0.0, 0.25 }, { 0.25, true, 1, 0.0, 3.0 }, { 1.75, false, 0, 60.0, 7.0 },
+        { -0.4, true, 0, -100.0, 11.0 }, { 0.1, false, 1, 30.0, 30000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SineDigital bySteps;
+        bySteps.phaseOffset = c.offset;
+        bySteps.inverted = c.inverted;
+        bySteps.polarity = c.polarity;
+        bySteps.shape = c.shape;
+        bySteps.init (48000.0);
+        bySteps.setFrequency (c.hz);
+        SineDigital byRuns = bySteps;
+
+        double waves[64];
+        for (int length = 1, step = 0; step < 2000; step += length, length = length % 64 + 7)
+        {
+            const int n = std::min (length, 64);
+            byRuns.step (waves, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (waves[i], bySteps.step()) << c.shape << " " << c.hz << " at " << step + i;
+        }
+        EXPECT_EQ (byRuns.phase, bySteps.phase);
     }
 }

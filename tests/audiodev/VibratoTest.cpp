@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using AudioDev::Modulation::VibratoSplitterUnit;
 
@@ -95,4 +96,28 @@ TEST (Vibrato, InitKeepsTheLfoPhaseAndTheSmoothedAmount)
     EXPECT_EQ (v.lfo.phase, phase);
     EXPECT_EQ (v.amountSmoother.current, amount);
     EXPECT_DOUBLE_EQ (v.lfo.phaseIncrement, 0.25 / 48000.0);
+}
+
+// The run form must give, bit for bit, what one sample after another gives: while the amount
+// glides to a new setting and once it has settled there, over runs of uneven lengths.
+TEST (Vibrato, ARunMatchesSampleAfterSample)
+{
+    auto bySamples = vibratoAt44k();
+    auto byRuns = vibratoAt44k();
+    std::vector<double> x (200), expected (200);
+    int sample = 0;
+    for (int k = 0; k < 300; ++k)
+    {
+        if (k % 100 == 0)
+            bySamples.amount = byRuns.amount = 0.3 + 0.3 * (k / 100);
+        const int n = 1 + (k * 37) % 200;
+        for (int i = 0; i < n; ++i, ++sample)
+            x[(size_t) i] = expected[(size_t) i] = std::sin (sample * 0.05);
+        for (int i = 0; i < n; ++i)
+            bySamples.process (expected[(size_t) i]);
+        byRuns.process (x.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (x[(size_t) i], expected[(size_t) i]) << "run " << k << " sample " << i;
+    }
+    EXPECT_EQ (byRuns.amountSmoother.current, bySamples.amountSmoother.current);
 }

@@ -138,6 +138,31 @@ TEST (SectionRuns, FilterMatchesItsFrames)
         });
 }
 
+// Each pair of slopes once the fades have settled, on and off, so the run takes its settled form
+// with all four stages in one loop; a cut-off that moves between runs keeps it there.
+TEST (SectionRuns, FilterMatchesItsFramesOnceSettled)
+{
+    for (int combination = 0; combination < 8; ++combination)
+        expectSectionRunsMatchFrames<FilterSection> (
+            "settled filter",
+            [combination] (FilterSection& f) {
+                f.setLoCutFreq (300.0f);
+                f.setHiCutFreq (2500.0f);
+                f.setLoCutRes (70.0f);
+                f.setLoCutSlope ((float) (combination & 1));
+                f.setHiCutSlope ((float) ((combination >> 1) & 1));
+                f.setPower (combination < 4);
+                std::mt19937 gen (3);
+                std::uniform_real_distribution<double> noise (-0.8, 0.8);
+                for (int i = 0; i < (int) rate; ++i) // the on level and the slope weights land exactly
+                {
+                    double l = noise (gen), r = noise (gen);
+                    f.process (l, r, false);
+                }
+            },
+            [] (FilterSection& f, int k) { f.setHiCutFreq (k % 2 == 0 ? 2500.0f : 2600.0f); });
+}
+
 TEST (SectionRuns, BandLimiterMatchesItsFrames)
 {
     expectRunsMatchFrames<SectionBandLimiter> (
