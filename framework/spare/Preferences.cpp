@@ -196,10 +196,14 @@ int Preferences::useTimeSlice()
     if (needsSaving.exchange (false))
         save();
 
-    if (readModificationTime() != lastModificationTime)
-        load();
-
-    lastModificationTime = readModificationTime();
+    // The time is taken before the file is read: a write landing while load() runs then shows
+    // as a newer time at the next slice instead of being taken for the file just read.
+    const auto modified = readModificationTime();
+    if (modified != lastModificationTime)
+    {
+        lastModificationTime = modified;
+        load(); // a save inside it records the time of what it wrote
+    }
     return sliceIntervalMs;
 }
 
