@@ -129,15 +129,18 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
         const auto p = editor.getPosition() + (inDesign.toFloat() * ((float) editor.getHeight() / 750.0f)).roundToInt();
         return shot.getPixelAt (p.x, p.y);
     };
+    // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
+    // (found to within the few pixels the search can be off by). The editor first shows at its
+    // default size and grows once the maximised window reaches it, which a loaded machine can take
+    // a while to do: the wait is for the final size.
+    constexpr int largestWidth = 1406;
     ASSERT_TRUE (xtest::waitUntil ([&] {
         shot = hostx::takeScreenshot();
         editor = shot.isValid() ? editorIn (shot, bounds) : juce::Rectangle<int>();
-        return ! editor.isEmpty() && guitest::near (panelPoint ({ 95, 600 }), EditorLook::panel, 4);
-    }, 15000)) << "no editor in the window " << bounds.toString() << ", found " << editor.toString();
+        return ! editor.isEmpty() && std::abs (editor.getWidth() - largestWidth) <= 6
+            && guitest::near (panelPoint ({ 95, 600 }), EditorLook::panel, 4);
+    }, 15000)) << "no editor of the largest size in the window " << bounds.toString() << ", found " << editor.toString();
     EXPECT_NEAR ((float) editor.getWidth() / (float) editor.getHeight(), 1250.0f / 750.0f, 0.01f) << editor.toString();
-    // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
-    // (found to within the few pixels the search can be off by).
-    EXPECT_NEAR (editor.getWidth(), 1406, 6) << editor.toString();
 
     for (auto point : { juce::Point<int> { 340, 90 }, { 145, 255 }, { 95, 600 }, { 380, 525 }, { 1045, 470 } })
         EXPECT_TRUE (guitest::near (panelPoint (point), EditorLook::panel, 4))
