@@ -2,10 +2,10 @@
 
 #include "AudioDev/Decibels.h"
 #include "AudioDev/FastMath.h"
+#include "AudioDev/StereoBiquadSeries.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 namespace
@@ -93,74 +93,11 @@ void inPairs (double* values, int n, F f)
         values[i] = f (values[i]);
 }
 
-/** One biquad of each channel as two lanes over a run, the memories held as values: each lane's
-    arithmetic is the section's own, in its order. A result the section would flush or drop
-    (subnormal, infinite, NaN) is left to the channels' own steps. store() hands the memories back. */
-class BiquadPair
+// The two channels' shelves of one kind as a stage of a stereo biquad run.
+AudioDev::FilterIIR::StereoBiquadStage shelvesOf (AudioDev::FilterIIR::FilterRBJ (&shelves)[2])
 {
-public:
-    using Channel = AudioDev::FilterIIR::BiquadChannel;
-
-    BiquadPair (Channel& leftChannel, Channel& rightChannel)
-        : left (leftChannel), right (rightChannel), b0 (both (&Coefficients::b0)), b1 (both (&Coefficients::b1)),
-          b2 (both (&Coefficients::b2)), a1 (both (&Coefficients::a1)), a2 (both (&Coefficients::a2))
-    {
-        load();
-    }
-
-    AudioDev::TwoLanes process (AudioDev::TwoLanes x)
-    {
-        const AudioDev::TwoLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        if (! ((y.magnitude().bothAtLeast (AudioDev::FilterIIR::kDenormalFlushThreshold) && y.bothFinite())
-               || (kept (y.left()) && kept (y.right()))))
-        {
-            store();
-            const double l = left.process (x.left());
-            const double r = right.process (x.right());
-            load();
-            return AudioDev::TwoLanes::of (l, r);
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    void store()
-    {
-        left.x1 = x1.left(), right.x1 = x1.right();
-        left.x2 = x2.left(), right.x2 = x2.right();
-        left.y1 = y1.left(), right.y1 = y1.right();
-        left.y2 = y2.left(), right.y2 = y2.right();
-    }
-
-private:
-    // As the section keeps it: 0, or a finite magnitude no smaller than the flush threshold.
-    static bool kept (double y)
-    {
-        const double magnitude = std::abs (y);
-        return magnitude == 0.0
-            || (magnitude >= AudioDev::FilterIIR::kDenormalFlushThreshold && magnitude <= std::numeric_limits<double>::max());
-    }
-
-    using Coefficients = AudioDev::FilterIIR::BiquadCoefficients;
-
-    AudioDev::TwoLanes both (double Coefficients::*k) const { return AudioDev::TwoLanes::of (left.coeffs.*k, right.coeffs.*k); }
-
-    void load()
-    {
-        x1 = AudioDev::TwoLanes::of (left.x1, right.x1);
-        x2 = AudioDev::TwoLanes::of (left.x2, right.x2);
-        y1 = AudioDev::TwoLanes::of (left.y1, right.y1);
-        y2 = AudioDev::TwoLanes::of (left.y2, right.y2);
-    }
-
-    Channel& left;
-    Channel& right;
-    const AudioDev::TwoLanes b0, b1, b2, a1, a2;
-    AudioDev::TwoLanes x1, x2, y1, y2;
-};
+    return { &shelves[0].channel, &shelves[1].channel };
+}
 
 void setShelfGain (AudioDev::FilterIIR::FilterRBJ& shelf, double db, const AudioDev::FilterIIR::FilterRBJ* designed)
 {
@@ -405,18 +342,12 @@ void Distortion::processWet (float* const* io, int n, Span span)
 
     if (shelvesInPairs)
     {
-        BiquadPair low (lowShelfPre[0].channel, lowShelfPre[1].channel);
-        BiquadPair high (highShelfPre[0].channel, highShelfPre[1].channel);
         for (int i = 0; i < n; ++i)
         {
-            const double left = offsetByEnvelope ((double) io[0][i] * drive (0), 0);
-            const double right = offsetByEnvelope ((double) io[1][i] * drive (1), 1);
-            const auto shaped = high.process (low.process (AudioDev::TwoLanes::of (left, right)));
-            v[0][i] = shaped.left();
-            v[1][i] = shaped.right();
+            v[0][i] = offsetByEnvelope ((double) io[0][i] * drive (0), 0);
+            v[1][i] = offsetByEnvelope ((double) io[1][i] * drive (1), 1);
         }
-        low.store();
-        high.store();
+        AudioDev::FilterIIR::runStereoBiquadSeries<2> ({ shelvesOf (lowShelfPre), shelvesOf (highShelfPre) }, v[0], v[1], n);
     }
     else
         for (int i = 0; i < n; ++i)
@@ -463,16 +394,15 @@ void Distortion::processWet (float* const* io, int n, Span span)
         AudioDev::TwoLanes compensated[maxFrames], bands[maxFrames][numBands];
         if (shelvesInPairs)
         {
-            BiquadPair high (highShelfPost[0].channel, highShelfPost[1].channel);
-            BiquadPair low (lowShelfPost[0].channel, lowShelfPost[1].channel);
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    v[c][i] *= level[c][i];
+            AudioDev::FilterIIR::runStereoBiquadSeries<2> ({ shelvesOf (highShelfPost), shelvesOf (lowShelfPost) }, v[0], v[1], n);
             for (int i = 0; i < n; ++i)
             {
-                const auto gain = AudioDev::TwoLanes::of (output (0), output (1));
-                const auto y = AudioDev::TwoLanes::of (v[0][i] * level[0][i], v[1][i] * level[1][i]);
-                compensated[i] = low.process (high.process (y)) * gain;
+                const double left = output (0);
+                compensated[i] = AudioDev::TwoLanes::of (v[0][i], v[1][i]) * AudioDev::TwoLanes::of (left, output (1));
             }
-            high.store();
-            low.store();
         }
         else
             for (int i = 0; i < n; ++i)

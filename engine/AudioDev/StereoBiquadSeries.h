@@ -38,11 +38,21 @@ struct StereoBiquadRouting
     }
 };
 
+/** One stage of a stereo run: the left and the right channel's biquad, which may belong to one
+    stereo filter or to two filters of their own. */
+struct StereoBiquadStage
+{
+    BiquadChannel* left;
+    BiquadChannel* right;
+
+    static StereoBiquadStage of (FilterRBJStereo& filter) { return { &filter.left, &filter.right }; }
+};
+
 namespace Detail
 {
 // Routed false: the stages in series, which the compiler then sees as such.
 template <bool Routed, std::size_t Stages>
-inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filters, double* left, double* right, int n,
+inline void runStereoBiquads (const std::array<StereoBiquadStage, Stages>& filters, double* left, double* right, int n,
                               const StereoBiquadRouting<Stages>& routing) noexcept
 {
     // One sample through the filters' own steps.
@@ -56,7 +66,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
             const double zero = routing.plusZero[k] ? 0.0 : -0.0; // adding -0 changes nothing
             l[k + 1] = l[from] + zero;
             r[k + 1] = r[from] + zero;
-            filters[k]->process (l[k + 1], r[k + 1]);
+            l[k + 1] = filters[k].left->process (l[k + 1]);
+            r[k + 1] = filters[k].right->process (r[k + 1]);
         }
         const auto out = (std::size_t) routing.outputFrom;
         const double zero = routing.outputPlusZero ? 0.0 : -0.0;
@@ -72,8 +83,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     __m128d feedZero[Stages];
     for (std::size_t k = 0; k < Stages; ++k)
     {
-        const auto& l = filters[k]->left.coeffs;
-        const auto& r = filters[k]->right.coeffs;
+        const auto& l = filters[k].left->coeffs;
+        const auto& r = filters[k].right->coeffs;
         s[k].b0 = _mm_set_pd (r.b0, l.b0);
         s[k].b1 = _mm_set_pd (r.b1, l.b1);
         s[k].b2 = _mm_set_pd (r.b2, l.b2);
@@ -91,8 +102,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     const auto loadMemories = [&] {
         for (std::size_t k = 0; k < Stages; ++k)
         {
-            const auto& l = filters[k]->left;
-            const auto& r = filters[k]->right;
+            const auto& l = *filters[k].left;
+            const auto& r = *filters[k].right;
             s[k].x1 = _mm_set_pd (r.x1, l.x1);
             s[k].x2 = _mm_set_pd (r.x2, l.x2);
             s[k].y1 = _mm_set_pd (r.y1, l.y1);
@@ -102,8 +113,8 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     const auto storeMemories = [&] {
         for (std::size_t k = 0; k < Stages; ++k)
         {
-            auto& l = filters[k]->left;
-            auto& r = filters[k]->right;
+            auto& l = *filters[k].left;
+            auto& r = *filters[k].right;
             _mm_storel_pd (&l.x1, s[k].x1);
             _mm_storeh_pd (&r.x1, s[k].x1);
             _mm_storel_pd (&l.x2, s[k].x2);
@@ -236,6 +247,15 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
         stepAlone (i);
 #endif
 }
+
+template <std::size_t Stages>
+std::array<StereoBiquadStage, Stages> stagesOf (const std::array<FilterRBJStereo*, Stages>& filters) noexcept
+{
+    std::array<StereoBiquadStage, Stages> stages;
+    for (std::size_t k = 0; k < Stages; ++k)
+        stages[k] = StereoBiquadStage::of (*filters[k]);
+    return stages;
+}
 } // namespace Detail
 
 /** Runs n stereo samples in place through the filters in series, each taking the one before's
@@ -245,9 +265,15 @@ inline void runStereoBiquads (const std::array<FilterRBJStereo*, Stages>& filter
     stages of one sample overlap those of the next. A sample one stage would flush or drop
     (subnormal, infinite, NaN) goes through the filters' own steps. */
 template <std::size_t Stages>
+inline void runStereoBiquadSeries (const std::array<StereoBiquadStage, Stages>& stages, double* left, double* right, int n) noexcept
+{
+    Detail::runStereoBiquads<false> (stages, left, right, n, StereoBiquadRouting<Stages>::inSeries());
+}
+
+template <std::size_t Stages>
 inline void runStereoBiquadSeries (const std::array<FilterRBJStereo*, Stages>& filters, double* left, double* right, int n) noexcept
 {
-    Detail::runStereoBiquads<false> (filters, left, right, n, StereoBiquadRouting<Stages>::inSeries());
+    runStereoBiquadSeries<Stages> (Detail::stagesOf (filters), left, right, n);
 }
 
 // The same with each stage fed as the routing says.
@@ -255,6 +281,6 @@ template <std::size_t Stages>
 inline void runStereoBiquadSeries (const std::array<FilterRBJStereo*, Stages>& filters, double* left, double* right, int n,
                                    const StereoBiquadRouting<Stages>& routing) noexcept
 {
-    Detail::runStereoBiquads<true> (filters, left, right, n, routing);
+    Detail::runStereoBiquads<true> (Detail::stagesOf (filters), left, right, n, routing);
 }
 } // namespace AudioDev::FilterIIR
