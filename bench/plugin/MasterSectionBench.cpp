@@ -4,6 +4,7 @@
 // defaults also in the runs the chain feeds.
 #include <benchmark/benchmark.h>
 
+#include "bench/plugin/SectionRunBench.h"
 #include "engine/MasterSection.h"
 
 #include <array>
@@ -48,25 +49,10 @@ struct BenchMaster
 // The same frames in runs of kChainBlockFrames, as the chain feeds them; reported per frame.
 void runInRuns (benchmark::State& state, BenchMaster& bench)
 {
-    std::array<double, kChainBlockFrames> left {}, right {};
-    int start = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kChainBlockFrames; ++i)
-        {
-            const auto k = (size_t) ((start + i) & (noiseLength - 1));
-            left[(size_t) i] = bench.noise[k];
-            right[(size_t) i] = bench.noise[(k + 7) & (noiseLength - 1)];
-        }
-        bench.master.processInput (left.data(), right.data(), kChainBlockFrames);
-        bench.master.processOutput (left.data(), right.data(), kChainBlockFrames);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        start += kChainBlockFrames;
-    }
-    state.SetItemsProcessed (state.iterations() * kChainBlockFrames);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * kChainBlockFrames,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    runStereoRuns (state, bench.noise, [&bench] (double* left, double* right, int n) {
+        bench.master.processInput (left, right, n);
+        bench.master.processOutput (left, right, n);
+    });
 }
 
 void runFrames (benchmark::State& state, BenchMaster& bench)
