@@ -49,6 +49,8 @@ target_link_libraries(Brimblecast
 
 target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
 
+brimblecast_use_patched_juce_header(Brimblecast_VST3)
+
 # Each binary exports its format's entry points and nothing else. The compiler already hides
 # our code and JUCE's (JUCE sets hidden visibility on the shared code and the wrappers), but the
 # C++ library's templates keep default visibility wherever they are instantiated; the linker's
