@@ -101,17 +101,21 @@ TEST_P (Lv2HostTransport, GateStepsFallOnTheHostsGrid)
     for (int ch = 0; ch < 2; ++ch)
         std::fill (host.input (ch), host.input (ch) + maxBlockLength, inputLevel);
 
-    // Stopped while the settings arrive and the switched-off sections fade out.
-    setGatePattern (host);
-    host.sendPosition (positionAt (0, c.startQuarterNote, c.bpm, 0.0f));
-    for (int n = 0; n < 50; ++n)
-        host.run (1024);
-
-    // Then the transport starts, sent once, and changes only as the case says.
-    int64_t frame = 0;
+    // The host's sample time runs on evenly through tempo changes and jumps with a locate, as on
+    // a timeline at a constant tempo from its start.
+    int64_t frame = 0; // since the transport started
     double quarterNote = c.startQuarterNote;
     float bpm = c.bpm;
-    host.sendPosition (positionAt (frame, quarterNote, bpm, 1.0f));
+    auto framesTo = [&] (double quarters) { return (int64_t) std::llround (quarters * 60.0 / bpm * sampleRate); };
+    int64_t hostFrameOffset = framesTo (quarterNote);
+
+    // Stopped while the settings arrive and the switched-off sections fade out; then the transport
+    // starts, sent once, and changes only as the case says.
+    setGatePattern (host);
+    host.sendPosition (positionAt (hostFrameOffset, quarterNote, bpm, 0.0f));
+    for (int n = 0; n < 50; ++n)
+        host.run (1024);
+    host.sendPosition (positionAt (hostFrameOffset, quarterNote, bpm, 1.0f));
     GridCheck check;
     check.startSettling();
     size_t nextChange = 0, nextBlock = 0;
@@ -120,9 +124,13 @@ TEST_P (Lv2HostTransport, GateStepsFallOnTheHostsGrid)
         if (nextChange < c.changes.size() && (double) frame >= c.changes[nextChange].atSeconds * sampleRate)
         {
             const auto& change = c.changes[nextChange++];
-            quarterNote = change.quarterNote.value_or (quarterNote);
             bpm = change.bpm;
-            host.sendPosition (positionAt (frame, quarterNote, bpm, 1.0f));
+            if (change.quarterNote)
+            {
+                quarterNote = *change.quarterNote;
+                hostFrameOffset = framesTo (quarterNote) - frame;
+            }
+            host.sendPosition (positionAt (frame + hostFrameOffset, quarterNote, bpm, 1.0f));
             check.startSettling();
         }
         const int length = c.blockLengths[nextBlock++ % c.blockLengths.size()];
