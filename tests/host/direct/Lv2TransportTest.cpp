@@ -16,8 +16,9 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlockLength = 8192;
 constexpr float inputLevel = 0.5f;
-// The gate's envelopes reach a step's level in 1 ms at the shortest fades: an output sample this
-// soon after a step edge, a locate or a start may still be on its way.
+// A step edge reaches the output about 1.7 ms after its grid line (83 samples here): the gate's
+// 1 ms envelopes and the all-pass dry paths after it. An output sample this soon after an edge, a
+// locate or a start may still be on its way; a gate a block or more off its grid is not.
 constexpr int settleSamples = (int) (0.002 * sampleRate);
 
 /** A new time:Position from the host at the first block that starts at or after `atSeconds`: a
