@@ -14,6 +14,8 @@ packages=(
     xvfb xauth matchbox-window-manager x11-utils libx11-dev libxtst-dev
     # a real LV2 host in real time (jalv against a dummy JACK server) and screenshots to probe
     jalv jackd2 imagemagick
+    # the tests' own LV2 host: lilv and the LV2 headers
+    liblilv-dev lv2-dev
     # the README's picture: xdotool keeps the Standalone's window at the editor's size
     xdotool
 )
