@@ -65,6 +65,11 @@ private:
 /** Runs the message loop until the condition holds or the time is up; returns the condition. */
 bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 
+/** Runs the message loop for a while. Besides what JUCE's loop sees, it delivers the X events
+    Xlib has already read into its own queue: JUCE's loop looks at the connection only when poll()
+    finds it readable, so those would wait, unseen, until more arrived. */
+void runMessageLoopFor (int milliseconds);
+
 /** Shows a component in a real window of its own, as a dialog at the given screen bounds, and
     waits until it is on screen; takes it off the desktop again when destroyed. */
 class DesktopWindow

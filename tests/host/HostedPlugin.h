@@ -1,7 +1,11 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <string>
 
 /** Finds and instantiates the plug-in binaries this build produced. */
 namespace HostedPlugin
@@ -23,6 +27,30 @@ inline std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPlugin
     return pluginFormat.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
 }
 
+/** Copies of this build's plug-in binaries mapped into this process from anywhere but the build:
+    an installed one taken in place of the fresh build (JUCE's LV2 host always scans ~/.lv2
+    first, and of two bundles with one URI lilv keeps the first). */
+inline juce::StringArray binariesLoadedFromElsewhere()
+{
+    const juce::File artefacts (BRIMBLECAST_ARTEFACTS_DIR);
+    juce::StringArray builtNames;
+    for (const auto& built : artefacts.findChildFiles (juce::File::findFiles, true, "*.so"))
+        builtNames.addIfNotAlreadyThere (built.getFileName());
+
+    juce::StringArray elsewhere;
+    std::ifstream maps ("/proc/self/maps");
+    for (std::string line; std::getline (maps, line);)
+    {
+        const auto path = juce::String (line).fromFirstOccurrenceOf (" /", true, false).trim();
+        if (path.isNotEmpty() && builtNames.contains (juce::File (path).getFileName())
+            && ! juce::File (path).isAChildOf (artefacts))
+            elsewhere.addIfNotAlreadyThere (path);
+    }
+    return elsewhere;
+}
+
+/** An instance of this build's plug-in in the format; null when it cannot be made, or when the
+    host took a copy from elsewhere. */
 inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize)
 {
     std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
@@ -42,7 +70,14 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sa
         identifier = BRIMBLECAST_LV2_URI;
     }
 
-    return instantiate (*pluginFormat, identifier, sampleRate, blockSize);
+    auto instance = instantiate (*pluginFormat, identifier, sampleRate, blockSize);
+    const auto elsewhere = binariesLoadedFromElsewhere();
+    if (! elsewhere.isEmpty())
+    {
+        std::cerr << "the host loaded a copy of the plug-in that is not this build's: " << elsewhere.joinIntoString (", ") << "\n";
+        return {};
+    }
+    return instance;
 }
 
 /** Another LV2 plug-in installed on this machine, by URI, from the folders JUCE scans by default

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -209,33 +213,73 @@ TEST_F (PreferencesTest, LoadCreatesAMissingFileAndItsFolders)
     EXPECT_TRUE (fileHolds (deep, live));
 }
 
+namespace
+{
+/** Lowers this process's file size limit while it lives: writes past it fail (EFBIG), as on a
+    full disk, for root too. SIGXFSZ, which would end the process, is ignored meanwhile. */
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+} // namespace
+
 TEST_F (PreferencesTest, FailedSaveReturnsFalseAndAlertsOnce)
 {
+    const auto pipe = folder.getChildFile ("a-pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile ("a-folder").createDirectory());
     const struct
     {
         const char* what;
         juce::File target;
+        bool diskFull;
     } cases[] = {
-        { "missing folder", folder.getChildFile ("gone/prefs.settings") },
-        { "folder in place of the file", folder.getChildFile ("a-folder") },
-        { "device that is always full", juce::File ("/dev/full") },
+        { "missing folder", folder.getChildFile ("gone/prefs.settings"), false },
+        { "folder in place of the file", folder.getChildFile ("a-folder"), false },
+        // A device or a pipe is refused: the safe replace would put a plain file in its place.
+        { "pipe in place of the file", pipe, false },
+        { "full disk", file, true },
     };
-    ASSERT_TRUE (folder.getChildFile ("a-folder").createDirectory());
 
     for (const auto& c : cases)
     {
         alerts.clear();
         auto store = makeStore (marlipe::Preferences::Saving::immediately, c.target);
-        EXPECT_FALSE (store->save()) << c.what;
-        EXPECT_FALSE (store->save()) << c.what;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.diskFull)
+                limit.emplace (1);
+            EXPECT_FALSE (store->save()) << c.what;
+            EXPECT_FALSE (store->save()) << c.what;
+        }
         live.setProperty ("x", juce::Random::getSystemRandom().nextInt(), nullptr);
 
         ASSERT_EQ (alerts.size(), 1) << c.what;
         EXPECT_EQ (alerts[0], "File Write Error|Could not save preferences file to location " + c.target.getFullPathName()
                                   + " Check file permissions and that the file exists.");
     }
-    EXPECT_TRUE (juce::File ("/dev/full").exists() && ! juce::File ("/dev/full").isDirectory());
+    struct stat info;
+    EXPECT_TRUE (stat (pipe.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
     EXPECT_FALSE (folder.getChildFile ("gone").exists());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.tmp"), 0) << "a temporary file was left";
 }
 
 TEST_F (PreferencesTest, FailureOnTheThreadAlertsOnTheMessageThread)

@@ -1,10 +1,18 @@
+// JUCE's own X connection, through its X window system, for the events waiting in Xlib's queue.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "tests/gui/XTestSupport.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 // After every JUCE header: the X headers define macros that clash with JUCE's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace xtest
 {
@@ -15,6 +23,42 @@ struct XServer::Connection
 
 namespace
 {
+// Windows of other programs can go at any time, between listing them and asking about them. Xlib's
+// default handler ends the process on the error that follows; on the tests' own connections that
+// error only means "gone" (the call returns 0), while errors on any other connection go on to the
+// handler there was before.
+std::mutex toleratingDisplaysLock;
+std::vector<::Display*> toleratingDisplays;
+XErrorHandler previousErrorHandler = nullptr;
+
+int ignoreErrorsAboutGoneWindows (::Display* display, XErrorEvent* error)
+{
+    {
+        const std::lock_guard<std::mutex> lock (toleratingDisplaysLock);
+        if (error->error_code == BadWindow
+            && std::find (toleratingDisplays.begin(), toleratingDisplays.end(), display) != toleratingDisplays.end())
+            return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler (display, error) : 0;
+}
+
+void tolerateGoneWindows (::Display* display)
+{
+    const std::lock_guard<std::mutex> lock (toleratingDisplaysLock);
+    static const bool installed = [] {
+        previousErrorHandler = XSetErrorHandler (ignoreErrorsAboutGoneWindows);
+        return true;
+    }();
+    (void) installed;
+    toleratingDisplays.push_back (display);
+}
+
+void stopToleratingGoneWindows (::Display* display)
+{
+    const std::lock_guard<std::mutex> lock (toleratingDisplaysLock);
+    toleratingDisplays.erase (std::remove (toleratingDisplays.begin(), toleratingDisplays.end(), display), toleratingDisplays.end());
+}
+
 ::Window windowOf (juce::Component& onDesktop)
 {
     auto* peer = onDesktop.getPeer();
@@ -31,12 +75,17 @@ XServer::XServer() : connection (std::make_unique<Connection>())
         XCloseDisplay (connection->display);
         connection->display = nullptr;
     }
+    if (connection->display != nullptr)
+        tolerateGoneWindows (connection->display);
 }
 
 XServer::~XServer()
 {
     if (connection->display != nullptr)
+    {
+        stopToleratingGoneWindows (connection->display);
         XCloseDisplay (connection->display);
+    }
 }
 
 bool XServer::isOpen() const
@@ -151,9 +200,33 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runMessageLoopFor (10);
     }
     return true;
+}
+
+namespace
+{
+void deliverXEventsAlreadyQueued()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display != nullptr && XEventsQueued (display, QueuedAlready) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+} // namespace
+
+void runMessageLoopFor (int milliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    for (;;)
+    {
+        deliverXEventsAlreadyQueued();
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            return;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) std::min<juce::uint32> (5, deadline - now));
+    }
 }
 
 DesktopWindow::DesktopWindow (XServer& server, juce::Component& c, juce::Rectangle<int> screenBounds) : component (c)

@@ -23,14 +23,22 @@ inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance&
     return nullptr;
 }
 
-/** The whole screen, as `import -window root` saves it; an invalid image when that fails. */
+/** The whole screen, as `import -window root` saves it; an invalid image when that fails. The
+    message loop runs while `import` does (seconds on a loaded machine): a hosted editor lives on
+    the message thread, and what a test waits to see could not happen meanwhile. */
 inline juce::Image takeScreenshot()
 {
     const auto file = juce::File::createTempFile (".png");
     juce::ChildProcess import;
-    if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }, 0)
-        || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0)
+    if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }, 0))
         return {};
+    const auto finished = xtest::waitUntil ([&] { return ! import.isRunning(); }, 20000);
+    if (! finished || import.getExitCode() != 0)
+    {
+        import.kill();
+        file.deleteFile();
+        return {};
+    }
     auto image = juce::ImageFileFormat::loadFrom (file);
     file.deleteFile();
     return image;
@@ -86,13 +94,23 @@ public:
     }
 
     /** The editor goes first, while its window still exists, as a host closes a plug-in window.
-        Before that the messages already posted for it are delivered: JUCE's LV2 host posts one,
-        holding a plain pointer to its embedding component, for each resize of the plug-in's
-        window, and would run it after the component had gone. */
+        It goes only after every message already posted for it: JUCE's LV2 host posts one, holding
+        a plain pointer to its embedding component, for each resize of the plug-in's window, and
+        would run it after the component had gone. A message posted from a running message goes
+        to the end of the queue, and the queue drains in one go, without X events in between:
+        the second of two messages runs after all that anything had posted before the first ran. */
     ~HostWindow() override
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        editor.reset();
+        bool deleted = false;
+        juce::MessageManager::callAsync ([this, &deleted] {
+            juce::MessageManager::callAsync ([this, &deleted] {
+                editor.reset();
+                deleted = true;
+            });
+        });
+        // The queue never stops: the test cannot go on with the editor alive.
+        while (! deleted)
+            xtest::runMessageLoopFor (10);
         window.reset();
     }
 

@@ -4,14 +4,15 @@
 #include "tests/host/under-x/HostedEditorSupport.h"
 
 #include <csignal>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace
 {
-/** The app as a child process with HOME and the XDG folders in a fresh folder of its own. */
+/** The app as a child process, which ends with this one, with HOME and the XDG folders in a fresh folder of its own. */
 class StandaloneProcess
 {
 public:
@@ -37,7 +38,19 @@ public:
         environment.push_back (nullptr);
         std::string program (BRIMBLECAST_STANDALONE);
         char* arguments[] = { program.data(), nullptr };
-        if (posix_spawn (&pid, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+        // The app goes with this process however it ends (a crash, or Xlib's exit on an X error
+        // included), not only through the destructor: left running, its window would stay on the
+        // shared server for the tests after it.
+        const auto parent = getpid();
+        pid = fork();
+        if (pid == 0)
+        {
+            if (prctl (PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+                _exit (127);
+            execve (program.c_str(), arguments, environment.data());
+            _exit (127);
+        }
+        if (pid < 0)
             pid = 0;
     }
 
@@ -132,7 +145,9 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
     // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
     // (found to within the few pixels the search can be off by). The editor first shows at its
     // default size and grows once the maximised window reaches it, which a loaded machine can take
-    // a while to do: the wait is for the final size.
+    // a while to do: the wait is for the final size. The app's JUCE loop can also leave the
+    // window manager's resize unseen in Xlib's queue until some other X event reaches the app
+    // (it then grows at once); that fault is the app's, and this test does not nudge it.
     constexpr int largestWidth = 1406;
     ASSERT_TRUE (xtest::waitUntil ([&] {
         shot = hostx::takeScreenshot();
