@@ -34,6 +34,8 @@ const FontCase fontCases[] = {
       "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf" },
 };
 
+void PrintTo (const FontCase& c, std::ostream* os) { *os << c.file; }
+
 class EmbeddedFonts : public ::testing::TestWithParam<FontCase>
 {
 };
