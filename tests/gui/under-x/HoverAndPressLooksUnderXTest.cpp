@@ -1,6 +1,7 @@
 // The whole editor in a real window, under the real pointer: each control's look while the
-// pointer is over it and while a button is held on it. Each control is drawn on its own (as
-// JUCE paints it in that state) and probed for the colours it is given in the editor.
+// pointer is over it and while a button is held on it, and the save icon's dialog. Each control
+// is drawn on its own (as JUCE paints it in that state) and probed for the colours it is given in
+// the editor.
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/MultiStateButton.h"
@@ -155,7 +156,9 @@ TEST_P (UnderXEditorHover, TheControlTakesItsHoveredLookOnlyUnderThePointer)
     auto* control = space->getComponentAt (look.point);
     ASSERT_NE (control, nullptr);
     if (dynamic_cast<quendril::MultiStateButton*> (control->getParentComponent()) != nullptr)
+    {
         ASSERT_TRUE (dynamic_cast<juce::Button*> (control)->getToggleState()) << "the lit one of the three";
+    }
 
     const auto away = snapshot (*control);
     ASSERT_TRUE (pointerTo (onScreen (look.point), *control, true));
@@ -165,7 +168,9 @@ TEST_P (UnderXEditorHover, TheControlTakesItsHoveredLookOnlyUnderThePointer)
 
     EXPECT_TRUE (slider_test::sameInRegion (left, away, away.getBounds(), 0)) << "the plain look again once the pointer has left";
     if (look.hovered != look.plain) // a colour at full brightness stays as it is when brightened
+    {
         EXPECT_FALSE (slider_test::sameInRegion (hovered, away, away.getBounds(), 2)) << "no hovered look";
+    }
     if (look.probe == Probe::colourReplaced)
     {
         EXPECT_TRUE (slider_test::sameInRegion (away, paintedWith (*control, look.plain), away.getBounds(), 2))
@@ -224,4 +229,30 @@ TEST_F (UnderXEditorLooks, ThePowerSwitchSinksWhileHeldAndBrightensOnlyUnderTheP
     ASSERT_TRUE (xtest::waitUntil ([&] { return ! power->isMouseButtonDown(); }));
     EXPECT_EQ (symbolTop (lit), hoveredTop) << "back up once released";
     EXPECT_EQ (registry.getValue ("power"), 1.0f) << "released away from it: no click";
+}
+
+TEST_F (UnderXEditorLooks, ASaveIconClickOpensTheSaveDialogAndCancellingItSavesNothing)
+{
+    const auto dialog = [] () -> juce::FileChooserDialogBox* {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                return box;
+        return nullptr;
+    };
+    const auto presetFiles = [this] {
+        return processor.getPresetRootDirectory().findChildFiles (juce::File::findFiles, true).size();
+    };
+    const auto before = presetFiles();
+    ASSERT_EQ (dialog(), nullptr);
+
+    x.movePointerTo (onScreen ({ 940, 49 }));
+    ASSERT_TRUE (xtest::waitUntil ([&] { return space->getComponentAt (juce::Point<int> (940, 49))->isMouseOverOrDragging(); }));
+    x.click();
+    ASSERT_TRUE (xtest::waitUntil ([&] { return dialog() != nullptr; })) << "no save dialog";
+    EXPECT_TRUE (dialog()->getTitle().containsIgnoreCase ("output file")) << dialog()->getTitle();
+
+    dialog()->exitModalState (0);
+    EXPECT_TRUE (xtest::waitUntil ([&] { return dialog() == nullptr; }));
+    guitest::runMessageLoop (100);
+    EXPECT_EQ (presetFiles(), before);
 }
