@@ -2,6 +2,7 @@
 // changes, and with audio moving the meters, only inside the meters.
 #include "editor/PluginEditor.h"
 #include "editor/QuendrilEditorComponent.h"
+#include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
 #include "framework/toolkit/QuendrilPeakMeter.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -40,6 +41,30 @@ protected:
         audio.join();
     }
 
+    /** The step the engine plays, which the sequencer outlines at its next poll. */
+    int playingStep() { return processor.getEffect().gate.currentStep.load(); }
+
+    /** Processes silence and waits until the sequencer has outlined the step it started: the
+        first block always enters a step, and that column's repaint, whenever its poll comes
+        round, must not be taken for one of the meters'. */
+    void startAndSettle()
+    {
+        process (0.0f);
+        ASSERT_GE (playingStep(), 0);
+        QuendrilSequencerSecComponent* sequencer = nullptr;
+        for (auto* child : interface->getChildren())
+            if (auto* found = dynamic_cast<QuendrilSequencerSecComponent*> (child))
+                sequencer = found;
+        ASSERT_NE (sequencer, nullptr);
+        auto& column = sequencer->getStep (playingStep());
+        // However late the poll comes on a loaded machine; ten seconds only keep a broken poll from hanging.
+        for (int turn = 0; turn < 2000 && ! column.getIsCurrentStep(); ++turn)
+            guitest::runMessageLoop (5);
+        ASSERT_TRUE (column.getIsCurrentStep()) << "the sequencer never outlined step " << playingStep();
+        guitest::runMessageLoop (100);
+        recorder->areas.clear();
+    }
+
     /** The meters' bounds in the interface's coordinates. */
     std::vector<juce::Rectangle<int>> meterBounds()
     {
@@ -60,9 +85,7 @@ protected:
 
 TEST_F (EditorRepaint, NothingChangingRepaintsNothing)
 {
-    process (0.0f);
-    guitest::runMessageLoop (200);
-    recorder->areas.clear();
+    ASSERT_NO_FATAL_FAILURE (startAndSettle());
 
     // Twenty meter ticks and sixty step polls.
     guitest::runMessageLoop (1000);
@@ -72,11 +95,11 @@ TEST_F (EditorRepaint, NothingChangingRepaintsNothing)
 
 TEST_F (EditorRepaint, MovingMetersRepaintOnlyThemselves)
 {
-    process (0.0f);
-    guitest::runMessageLoop (200);
-    recorder->areas.clear();
+    ASSERT_NO_FATAL_FAILURE (startAndSettle());
+    const auto step = playingStep();
 
     process (0.5f);
+    ASSERT_EQ (playingStep(), step) << "a stopped transport holds the step";
     // Until the meters' timers have run (a loaded machine may delay them), then a few ticks more.
     for (int turn = 0; turn < 100 && recorder->areas.empty(); ++turn)
         guitest::runMessageLoop (20);

@@ -42,6 +42,28 @@ inline bool isBlank (const juce::Image& image)
     return true;
 }
 
+/** True when the image shows ink exactly where the reference does, in the area: wherever the
+    reference is nearly opaque the image's ink (as `inkOf` reads it) is strong, and wherever the
+    reference is empty the image's ink is faint. Tells a text drawn as expected (cut where
+    expected, with the same ending) from one drawn otherwise, with antialiased edges let be. */
+template <typename InkOf>
+::testing::AssertionResult inkWhereTheReferenceHasIt (const juce::Image& image, const juce::Image& reference,
+                                                      juce::Rectangle<int> area, InkOf inkOf)
+{
+    int missing = 0, extra = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto expected = reference.getPixelAt (x, y).getAlpha();
+            const auto ink = inkOf (image.getPixelAt (x, y));
+            missing += expected > 0xC0 && ink < 0x80 ? 1 : 0;
+            extra += expected == 0 && ink > 0x30 ? 1 : 0;
+        }
+    if (missing == 0 && extra == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << missing << " pixels lack ink, " << extra << " have ink they should not";
+}
+
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                                     int clicks = 1)

@@ -171,3 +171,14 @@ TEST_F (TextBox, AnUndeclaredIdentifierFailsConstruction)
 {
     EXPECT_THROW (quendril::QuendirlTextSlider (registry, "no_such_parameter"), std::out_of_range);
 }
+
+TEST_F (TextBox, OneWheelTurnStepsOnceInOneGesture)
+{
+    auto box = makeBox ("rhythm_trim_mult", 1.0f);
+    record.clear();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.25f;
+    box->mouseWheelMove (guitest::mouseEvent (*box, centre, juce::ModifierKeys()), wheel);
+    EXPECT_EQ (registry.getValue ("rhythm_trim_mult"), 2.0f);
+    EXPECT_EQ (record.events(), "BSE");
+}

@@ -12,6 +12,7 @@
 #include "framework/toolkit/SaveWindow.h"
 #include "framework/toolkit/TextToggleButton.h"
 #include "framework/toolkit/WindowCloser.h"
+#include "tests/gui/AttachmentTestSupport.h"
 #include "tests/gui/EditorLook.h"
 #include "tests/gui/PresetInterfaceTestSupport.h"
 
@@ -245,3 +246,167 @@ TEST_F (EditorComponentTest, RenderShowsTheHeaderAndTheLogos)
     }
     EXPECT_GT (whiteRows, 20);
 }
+
+TEST_F (EditorComponentTest, HeaderControlsLieInTheirRectangles)
+{
+    const struct
+    {
+        const char* name;
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    } header[] = {
+        { "power", &only<quendril::PowerToggleButton>(), { 12, 25, 48, 48 } },
+        { "preset bar", &only<quendril::PresetCombo>(), { 390, 35, 600, 29 } },
+        { "save icon", &only<quendril::SaveButton>(), { 928, 41, 24, 17 } },
+        { "browser", &only<quendril::PresetWindow>(), { 390, 69, 600, 450 } },
+        { "left arrow", at<quendril::ArrowButton> (405, 45), { 399, 39, 13, 20 } },
+        { "right arrow", at<quendril::ArrowButton> (975, 45), { 969, 39, 13, 20 } },
+    };
+    for (const auto& h : header)
+    {
+        ASSERT_NE (h.child, nullptr) << h.name;
+        EXPECT_EQ (h.child->getBounds(), h.bounds) << h.name;
+    }
+}
+
+TEST_F (EditorComponentTest, EachArrowStepsTheWayItPointsAcrossCategories)
+{
+    const auto a = addPreset ("Bass/A.qzp", 0.2f);
+    const auto b = addPreset ("Bass/B.qzp", 0.4f);
+    const auto c = addPreset ("Lead/C.qzp", 0.6f);
+    auto& left = *at<quendril::ArrowButton> (405, 45);
+    auto& right = *at<quendril::ArrowButton> (975, 45);
+    ASSERT_TRUE (library().loadPreset ({ b, library().getCatFromLocation (b) }));
+
+    click (right);
+    EXPECT_EQ (library().getCurrentPreset().file, c) << "into the next category";
+    click (left);
+    EXPECT_EQ (library().getCurrentPreset().file, b) << "back into the first";
+    click (left);
+    EXPECT_EQ (library().getCurrentPreset().file, a);
+    click (right);
+    EXPECT_EQ (library().getCurrentPreset().file, b);
+}
+
+TEST_F (EditorComponentTest, TheBarOpensTheBrowserInFrontAndARowClickLoadsItsPreset)
+{
+    const auto a = addPreset ("Bass/A.qzp", 40.0f);
+    const auto b = addPreset ("Bass/B.qzp", 60.0f);
+    ASSERT_TRUE (library().loadPreset ({ b, library().getCatFromLocation (b) }));
+    click (*at<quendril::PresetCombo> (600, 50));
+    guitest::runMessageLoop();
+    auto& browser = only<quendril::PresetWindow>();
+    ASSERT_TRUE (browser.isVisible());
+
+    // The row of A, found as the mouse finds it: nothing may lie over the open browser.
+    const auto& presets = browser.getPresetModel().getPresets();
+    const auto rowOfA = std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return p.file == a; });
+    ASSERT_NE (rowOfA, presets.end());
+    auto* row = browser.getPresetBox().getComponentForRowNumber ((int) std::distance (presets.begin(), rowOfA));
+    ASSERT_NE (row, nullptr);
+    const auto centre = space->getLocalPoint (row, row->getLocalBounds().getCentre());
+    auto* hit = space->getComponentAt (centre);
+    ASSERT_EQ (hit, row) << "the browser lies under " << (hit == nullptr ? "nothing" : typeid (*hit).name());
+
+    click (*hit);
+    EXPECT_EQ (library().getCurrentPreset().file, a);
+    EXPECT_FLOAT_EQ (marker(), 40.0f);
+}
+
+namespace
+{
+/** The editor opened on a processor whose "power" (or a section's power) is already off. */
+class EditorOpenedOff : public EditorComponentTest,
+                        public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        params().setValue (GetParam(), 0.0f);
+        EditorComponentTest::SetUp();
+        processor().addListener (&heard);
+    }
+
+    void TearDown() override
+    {
+        processor().removeListener (&heard);
+        EditorComponentTest::TearDown();
+    }
+
+    /** A press and a release on whatever the mouse finds at the point. */
+    void clickAt (juce::Point<int> point)
+    {
+        auto* target = space->getComponentAt (point);
+        ASSERT_NE (target, nullptr);
+        const auto local = target->getLocalPoint (space, point).toFloat();
+        target->mouseDown (guitest::mouseEvent (*target, local));
+        target->mouseUp (guitest::mouseEvent (*target, local));
+    }
+
+    attachment_test::HostRecord heard;
+};
+
+/** A point inside every kind of control, all over the editor. */
+const juce::Point<int> controlPoints[] = { { 90, 215 },  { 405, 45 },  { 975, 45 },  { 940, 49 },  { 600, 50 },
+                                           { 255, 120 }, { 745, 120 }, { 420, 150 }, { 910, 150 }, { 1090, 150 },
+                                           { 172, 255 }, { 172, 290 }, { 172, 322 }, { 137, 455 }, { 165, 680 },
+                                           { 384, 460 }, { 560, 516 }, { 620, 660 }, { 985, 455 }, { 955, 682 },
+                                           { 35, 400 },  { 1215, 400 } };
+
+const juce::Rectangle<int> sectionAreas[] = { { 70, 350, 270, 390 }, { 350, 350, 550, 190 }, { 350, 550, 550, 190 },
+                                              { 910, 350, 270, 390 } };
+} // namespace
+
+TEST_P (EditorOpenedOff, OnlyThePowerSwitchTakesClicksFromTheStart)
+{
+    const juce::String id (GetParam());
+    if (id == "power")
+    {
+        EXPECT_TRUE (only<BypassComponent>().isVisible());
+        editor->setSize (1250, 750);
+        const auto image = guitest::render (*editor);
+        EXPECT_TRUE (guitest::pixelIs (image, 340, 90, panel.withMultipliedBrightness (0.5f), 3)) << "dimmed at once";
+        EXPECT_TRUE (guitest::pixelIs (image, 75, 115, panel.withMultipliedBrightness (0.5f), 3));
+
+        for (auto point : controlPoints)
+            clickAt (point);
+        EXPECT_EQ (heard.events(), "") << "a click got through the overlay";
+
+        clickAt (EditorLook::powerSwitch);
+        EXPECT_EQ (params().getValue ("power"), 1.0f);
+        EXPECT_FALSE (only<BypassComponent>().isVisible());
+        return;
+    }
+
+    // A section off: its controls are disabled at once and clicks on them move nothing.
+    EXPECT_FALSE (only<BypassComponent>().isVisible());
+    juce::Component* section = nullptr;
+    for (auto* child : space->getChildren())
+        for (const auto& area : sectionAreas)
+            if (child->getBounds() == area && child->getChildren().size() > 0
+                && std::any_of (child->getChildren().begin(), child->getChildren().end(), [] (auto* c) { return ! c->isEnabled(); }))
+                section = child;
+    ASSERT_NE (section, nullptr) << "no panel has a disabled control";
+    juce::Button* powerSwitch = nullptr;
+    for (auto* child : section->getChildren())
+        if (child->isEnabled())
+        {
+            EXPECT_EQ (powerSwitch, nullptr) << "more than one child enabled";
+            powerSwitch = dynamic_cast<juce::Button*> (child);
+        }
+    ASSERT_NE (powerSwitch, nullptr);
+    EXPECT_FALSE (powerSwitch->getToggleState());
+
+    for (auto point : controlPoints)
+        if (section->getBounds().contains (point))
+            clickAt (point);
+    EXPECT_EQ (heard.events(), "") << "a click reached a disabled control";
+
+    clickAt (space->getLocalPoint (powerSwitch, powerSwitch->getLocalBounds().getCentre()));
+    EXPECT_EQ (params().getValue (id), 1.0f);
+    for (auto* child : section->getChildren())
+        EXPECT_TRUE (child->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P (Powers, EditorOpenedOff,
+                          ::testing::Values ("power", "distortion_power", "delay_power", "reverb_power", "filter_power"));

@@ -1,5 +1,6 @@
 // The knob drawn at 110 x 110 and probed where its parts lie, its bipolar arc, and its mouse
 // defaults, bound to the real processor's parameters.
+#include "framework/toolkit/Fonts.h"
 #include "framework/toolkit/QuendrilRotarySlider.h"
 #include "tests/gui/ParameterSliderTestSupport.h"
 
@@ -137,4 +138,27 @@ TEST_F (RotaryKnob, DoubleClickAndAltClickGiveTheParametersDefault)
 TEST_F (RotaryKnob, AnUndeclaredIdentifierFailsConstruction)
 {
     EXPECT_THROW (quendril::QuendrilRotarySlider ("Drive", registry, "no_such_parameter"), std::out_of_range);
+}
+
+TEST_F (RotaryKnob, AnOverLongCaptionEndsInAnEllipsis)
+{
+    const juce::String caption ("Drive Drive Drive");
+    setNormalised ("distortion_drive", 0.0f);
+    quendril::QuendrilRotarySlider knob (caption, registry, "distortion_drive");
+    // A blue ring and glow: only the caption is white.
+    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::blue);
+    knob.setBounds (0, 0, 62, 82);
+    const auto image = guitest::render (knob);
+
+    // The text area: the bottom fifth of the 52 x 72 drawing area, across the knob's width.
+    const juce::Rectangle<float> area (0.0f, 77.0f - 0.2f * 72.0f, 62.0f, 0.2f * 72.0f);
+    juce::Image expected (juce::Image::ARGB, 62, 82, true);
+    {
+        juce::Graphics g (expected);
+        g.setColour (juce::Colours::white);
+        g.setFont (quendril::InterLight.withPointHeight (12.0f));
+        g.drawText (caption, area, juce::Justification::centred, true);
+    }
+    EXPECT_TRUE (guitest::inkWhereTheReferenceHasIt (image, expected, area.getSmallestIntegerContainer(),
+                                                     [] (juce::Colour c) { return (int) c.getGreen() * c.getAlpha() / 255; }));
 }

@@ -75,7 +75,7 @@ TEST_F (VerticalFader, TheCaptionSitsInTheSquareBelowTheTrack)
     EXPECT_GT (strongestAlphaOf (image, { 0, 184, 40, 16 }, juce::Colours::white), 0xC0);
 }
 
-TEST_F (VerticalFader, AHostParameterIsBoundBothWaysThroughJucesAttachment)
+TEST_F (VerticalFader, AHostParameterIsBoundBothWaysWithItsRangeDefaultAndGestures)
 {
     auto fader = makeFader (40, 200, 0.5f);
     EXPECT_EQ (fader->getMinimum(), -48.0);

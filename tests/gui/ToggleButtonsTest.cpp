@@ -1,5 +1,6 @@
 // The four switches: text, power, icon and reset toggles.
 #include "framework/toolkit/ColourIds.h"
+#include "framework/toolkit/Fonts.h"
 #include "framework/toolkit/IconToggleButton.h"
 #include "framework/toolkit/PowerToggleButton.h"
 #include "framework/toolkit/ResetToggleButton.h"
@@ -172,4 +173,24 @@ TEST_F (ToggleButtons, ABoundToggleShowsItsParameterAndAClickSetsIt)
 
         EXPECT_THROW (makers[i] ("undeclared"), std::out_of_range) << i;
     }
+}
+
+TEST_F (ToggleButtons, AnOverLongTextEndsInAnEllipsis)
+{
+    const juce::String caption ("Synchronised");
+    panel.setColour (ids::TextToggle::background, juce::Colours::transparentBlack);
+    panel.setColour (ids::TextToggle::textOff, juce::Colours::white);
+    auto& text = place (std::make_unique<quendril::TextToggleButton> (registry, "switch", caption), { 0, 0, 32, 20 });
+    ASSERT_FALSE (text.getToggleState());
+    const auto image = guitest::render (text);
+
+    juce::Image expected (juce::Image::ARGB, 32, 20, true);
+    {
+        juce::Graphics g (expected);
+        g.setColour (juce::Colours::white);
+        g.setFont (quendril::InterBold.withPointHeight (10.0f));
+        g.drawText (caption, juce::Rectangle<float> (1.0f, 1.0f, 30.0f, 18.0f), juce::Justification::centred, true);
+    }
+    EXPECT_TRUE (guitest::inkWhereTheReferenceHasIt (image, expected, image.getBounds(),
+                                                     [] (juce::Colour c) { return (int) c.getAlpha(); }));
 }

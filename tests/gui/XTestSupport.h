@@ -39,6 +39,8 @@ public:
     void typeKey (const char* keySymbolName); // "a", "Return", "Tab"
     /** Presses or releases one key and leaves it so: "Shift_L" held around a click. */
     void setKeyHeld (const char* keySymbolName, bool held);
+    /** Presses or releases one mouse button and leaves it so: a press held while the test looks. */
+    void setButtonHeld (bool held, int button = 1);
 
     /** The colour the server shows at a screen position. */
     juce::Colour pixelOnScreen (juce::Point<int> screenPosition);

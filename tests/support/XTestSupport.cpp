@@ -171,6 +171,12 @@ void XServer::setKeyHeld (const char* keySymbolName, bool held)
     XSync (display, False);
 }
 
+void XServer::setButtonHeld (bool held, int button)
+{
+    XTestFakeButtonEvent (connection->display, (unsigned int) button, held ? True : False, CurrentTime);
+    XSync (connection->display, False);
+}
+
 juce::Colour XServer::pixelOnScreen (juce::Point<int> screenPosition)
 {
     auto* display = connection->display;
