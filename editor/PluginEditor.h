@@ -4,6 +4,7 @@
 
 #include "editor/PluginLookAndFeel.h"
 #include "editor/QuendrilEditorComponent.h"
+#include "editor/StrandedXEventsDelivery.h"
 #include "framework/toolkit/ResizeCorner.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ private:
     juce::Image background;
     PluginLookAndFeel lookAndFeel;
     std::unique_ptr<quendril::ResizeCorner> resizeCorner;
+    StrandedXEventsDelivery strandedXEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendrilAudioProcessorEditor)
 };

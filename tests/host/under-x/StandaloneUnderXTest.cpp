@@ -145,9 +145,9 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
     // The maximised window gives the editor its largest size, 1.5 times the default of 938 x 562
     // (found to within the few pixels the search can be off by). The editor first shows at its
     // default size and grows once the maximised window reaches it, which a loaded machine can take
-    // a while to do: the wait is for the final size. The app's JUCE loop can also leave the
-    // window manager's resize unseen in Xlib's queue until some other X event reaches the app
-    // (it then grows at once); that fault is the app's, and this test does not nudge it.
+    // a while to do: the wait is for the final size. JUCE's loop alone could leave the window
+    // manager's resize unseen in Xlib's queue until some other X event reached the app; the
+    // editor delivers such events itself, and this test does not nudge the app.
     constexpr int largestWidth = 1406;
     ASSERT_TRUE (xtest::waitUntil ([&] {
         shot = hostx::takeScreenshot();
