@@ -1,8 +1,8 @@
 #pragma once
 // All-pass filter whose delay is swept by its own sine LFO.
 
-#include "AudioDev/DelayBuffer.h"
-#include "AudioDev/SineApprox.h"
+#include "audiodev/DelayBuffer.h"
+#include "audiodev/SineApprox.h"
 
 #include <algorithm>
 #include <array>

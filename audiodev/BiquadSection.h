@@ -1,7 +1,7 @@
 #pragma once
 // One second-order section's step, shared by every biquad filter.
 
-#include "AudioDev/BiquadRBJ.h"
+#include "audiodev/BiquadRBJ.h"
 
 #include <limits>
 

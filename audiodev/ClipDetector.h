@@ -1,8 +1,8 @@
 #pragma once
 // A meter's clip flag, held for a period after the last clipping sample.
 
-#include "AudioDev/MeterCounter.h"
-#include "AudioDev/RelaxedAtomic.h"
+#include "audiodev/MeterCounter.h"
+#include "audiodev/RelaxedAtomic.h"
 
 #include <cmath>
 

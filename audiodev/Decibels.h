@@ -1,7 +1,7 @@
 #pragma once
 // Decibel readings with a floor, so no logarithm of 0 is ever taken.
 
-#include "AudioDev/FastMath.h"
+#include "audiodev/FastMath.h"
 
 #include <cmath>
 

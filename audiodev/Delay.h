@@ -1,7 +1,7 @@
 #pragma once
 // Short fractional delay line with feedback.
 
-#include "AudioDev/DelayBuffer.h"
+#include "audiodev/DelayBuffer.h"
 
 namespace AudioDev::Delay
 {

@@ -2,7 +2,7 @@
 // One tempo-synced delay line; reading and writing are separate so an owner can
 // route feedback between lines.
 
-#include "AudioDev/DelayBuffer.h"
+#include "audiodev/DelayBuffer.h"
 
 #include <algorithm>
 

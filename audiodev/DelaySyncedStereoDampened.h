@@ -2,12 +2,12 @@
 // The stereo echo: two synced lines whose feedback is band-limited and may cross
 // over (ping-pong), with a faded-in input and a vibrato on each echo.
 
-#include "AudioDev/BiquadRBJ.h"
-#include "AudioDev/DelaySynced.h"
-#include "AudioDev/FilterRBJ.h"
-#include "AudioDev/SmootherGeneric.h"
-#include "AudioDev/StereoBiquadSeries.h"
-#include "AudioDev/Vibrato.h"
+#include "audiodev/BiquadRBJ.h"
+#include "audiodev/DelaySynced.h"
+#include "audiodev/FilterRBJ.h"
+#include "audiodev/SmootherGeneric.h"
+#include "audiodev/StereoBiquadSeries.h"
+#include "audiodev/Vibrato.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // over the documented ranges, and the same on every x86-64 (no library dispatch on CPU features).
 // Each function also takes two lanes at once, with each lane's result exactly the single one.
 
-#include "AudioDev/TwoLanes.h"
+#include "audiodev/TwoLanes.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Four biquad stages in series whose effective slope is crossfaded.
 
-#include "AudioDev/FilterRBJ.h"
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/FilterRBJ.h"
+#include "audiodev/SmootherGeneric.h"
 
 #include <array>
 

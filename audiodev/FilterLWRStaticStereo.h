@@ -1,8 +1,8 @@
 #pragma once
 // Linkwitz-Riley crossover filter of selectable order.
 
-#include "AudioDev/BiquadSection.h"
-#include "AudioDev/TwoLanes.h"
+#include "audiodev/BiquadSection.h"
+#include "audiodev/TwoLanes.h"
 
 #include <array>
 #include <cmath>

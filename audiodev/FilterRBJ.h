@@ -1,7 +1,7 @@
 #pragma once
 // Mono and stereo biquad filters designed by BiquadRBJ.
 
-#include "AudioDev/BiquadSection.h"
+#include "audiodev/BiquadSection.h"
 
 namespace AudioDev::FilterIIR
 {

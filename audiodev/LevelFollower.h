@@ -1,9 +1,9 @@
 #pragma once
 // A meter's level in dB, falling back slowly after every peak.
 
-#include "AudioDev/Decibels.h"
-#include "AudioDev/RelaxedAtomic.h"
-#include "AudioDev/SmootherAttackRelease.h"
+#include "audiodev/Decibels.h"
+#include "audiodev/RelaxedAtomic.h"
+#include "audiodev/SmootherAttackRelease.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A meter's maximum in dB, held for a period after the last new maximum.
 
-#include "AudioDev/Decibels.h"
-#include "AudioDev/MeterCounter.h"
-#include "AudioDev/RelaxedAtomic.h"
+#include "audiodev/Decibels.h"
+#include "audiodev/MeterCounter.h"
+#include "audiodev/RelaxedAtomic.h"
 
 #include <cmath>
 

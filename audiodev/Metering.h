@@ -1,5 +1,5 @@
 #pragma once
 // All metering units at once.
-#include "AudioDev/ClipDetector.h"
-#include "AudioDev/LevelFollower.h"
-#include "AudioDev/MaxValueDetector.h"
+#include "audiodev/ClipDetector.h"
+#include "audiodev/LevelFollower.h"
+#include "audiodev/MaxValueDetector.h"

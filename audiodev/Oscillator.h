@@ -1,7 +1,7 @@
 #pragma once
 // Low-frequency oscillators: phase, warp and polarity shared, the wave per kind.
 
-#include "AudioDev/SineApprox.h"
+#include "audiodev/SineApprox.h"
 
 #include <cmath>
 

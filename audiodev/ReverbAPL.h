@@ -1,9 +1,9 @@
 #pragma once
 // The reverb: two interleaved chains of four stages crossing into two figure-of-eight loops.
 
-#include "AudioDev/ReverbApi.h"
-#include "AudioDev/ReverbStage.h"
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/ReverbApi.h"
+#include "audiodev/ReverbStage.h"
+#include "audiodev/SmootherGeneric.h"
 
 #include <algorithm>
 #include <array>

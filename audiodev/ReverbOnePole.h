@@ -1,8 +1,8 @@
 #pragma once
 // One-pole damping filter of a reverb stage: low-pass or high-pass.
 
-#include "AudioDev/DelayBuffer.h"
-#include "AudioDev/TwoLanes.h"
+#include "audiodev/DelayBuffer.h"
+#include "audiodev/TwoLanes.h"
 
 #include <algorithm>
 #include <cmath>

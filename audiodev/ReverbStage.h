@@ -1,10 +1,10 @@
 #pragma once
 // One stage of a reverb chain: two detuned all-passes, a delay line and damping.
 
-#include "AudioDev/AllPass3Detuned.h"
-#include "AudioDev/DelayBuffer.h"
-#include "AudioDev/ReverbOnePole.h"
-#include "AudioDev/TwoLanes.h"
+#include "audiodev/AllPass3Detuned.h"
+#include "audiodev/DelayBuffer.h"
+#include "audiodev/ReverbOnePole.h"
+#include "audiodev/TwoLanes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // One-pole follower with separate rise and fall times.
 
-#include "AudioDev/SmoothingTime.h"
+#include "audiodev/SmoothingTime.h"
 
 #include <cmath>
 

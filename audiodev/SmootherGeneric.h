@@ -1,7 +1,7 @@
 #pragma once
 // One-pole smoother of every parameter change in the signal chain.
 
-#include "AudioDev/SmoothingTime.h"
+#include "audiodev/SmoothingTime.h"
 
 #include <cmath>
 

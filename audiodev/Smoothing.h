@@ -1,4 +1,4 @@
 #pragma once
 // All smoothing units at once.
-#include "AudioDev/SmootherAttackRelease.h"
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/SmootherAttackRelease.h"
+#include "audiodev/SmootherGeneric.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Stereo biquads in series over a run of samples, both channels in step, every stage in one loop.
 
-#include "AudioDev/FilterRBJ.h"
+#include "audiodev/FilterRBJ.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // Three-band splitter whose bands sum to an all-pass.
 
-#include "AudioDev/FilterLWRStaticStereo.h"
+#include "audiodev/FilterLWRStaticStereo.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Vibrato: a short delay whose length a sine LFO sweeps, by a smoothed amount.
 
-#include "AudioDev/Delay.h"
-#include "AudioDev/Oscillator.h"
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/Delay.h"
+#include "audiodev/Oscillator.h"
+#include "audiodev/SmootherGeneric.h"
 
 namespace AudioDev::Modulation
 {

@@ -4,7 +4,7 @@
 
 #include "editor/PluginLookAndFeel.h"
 #include "editor/QuendrilEditorComponent.h"
-#include "framework/toolkit/ResizeCorner.h"
+#include "toolkit/ResizeCorner.h"
 
 #include <memory>
 

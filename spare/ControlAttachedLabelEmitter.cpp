@@ -1,4 +1,4 @@
-#include "framework/spare/ControlAttachedLabelEmitter.h"
+#include "spare/ControlAttachedLabelEmitter.h"
 
 namespace quendril
 {

@@ -1,6 +1,6 @@
-#include "framework/spare/HorizontalSlider.h"
+#include "spare/HorizontalSlider.h"
 
-#include "framework/SliderAttachment.h"
+#include "framework/attachments/SliderAttachment.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ParameterManager.h"
-#include "framework/spare/ControlAttachedLabelEmitter.h"
+#include "framework/parameters/ParameterManager.h"
+#include "spare/ControlAttachedLabelEmitter.h"
 
 #include <memory>
 

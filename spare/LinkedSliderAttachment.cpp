@@ -1,4 +1,4 @@
-#include "framework/spare/LinkedSliderAttachment.h"
+#include "spare/LinkedSliderAttachment.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ParameterManagerAttachment.h"
+#include "framework/attachments/ParameterManagerAttachment.h"
 
 namespace quendril
 {

@@ -1,7 +1,7 @@
-#include "framework/spare/Preferences.h"
+#include "spare/Preferences.h"
 
-#include "framework/FileReplacement.h"
-#include "framework/StrictValueTreeReader.h"
+#include "framework/state/FileReplacement.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

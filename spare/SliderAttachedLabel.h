@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/spare/ControlAttachedLabelEmitter.h"
+#include "spare/ControlAttachedLabelEmitter.h"
 
 namespace quendril
 {

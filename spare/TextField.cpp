@@ -1,4 +1,4 @@
-#include "framework/spare/TextField.h"
+#include "spare/TextField.h"
 
 namespace quendril
 {

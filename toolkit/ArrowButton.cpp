@@ -1,6 +1,6 @@
-#include "framework/toolkit/ArrowButton.h"
+#include "toolkit/ArrowButton.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

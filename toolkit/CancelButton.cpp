@@ -1,7 +1,7 @@
-#include "framework/toolkit/CancelButton.h"
+#include "toolkit/CancelButton.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ComboBoxAttachment.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "framework/attachments/ComboBoxAttachment.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "framework/toolkit/DropShadow.h"
+#include "toolkit/DropShadow.h"
 
-#include "framework/toolkit/GaussianBoxBlur.h"
+#include "toolkit/GaussianBoxBlur.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "framework/toolkit/FloatBoundsComponent.h"
+#include "toolkit/FloatBoundsComponent.h"
 
 namespace quendril
 {

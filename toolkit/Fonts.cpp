@@ -1,4 +1,4 @@
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 #include "QuendrilData.h"
 

@@ -1,4 +1,4 @@
-#include "framework/toolkit/GaussianBoxBlur.h"
+#include "toolkit/GaussianBoxBlur.h"
 
 #include <algorithm>
 #include <cmath>

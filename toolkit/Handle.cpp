@@ -1,7 +1,7 @@
-#include "framework/toolkit/Handle.h"
+#include "toolkit/Handle.h"
 
 #include "QuendrilData.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

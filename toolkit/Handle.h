@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/toolkit/FloatBoundsComponent.h"
+#include "toolkit/FloatBoundsComponent.h"
 
 namespace quendril
 {

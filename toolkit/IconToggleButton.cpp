@@ -1,7 +1,7 @@
-#include "framework/toolkit/IconToggleButton.h"
+#include "toolkit/IconToggleButton.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/ShowsOn.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/ShowsOn.h"
 
 namespace quendril
 {

@@ -1,4 +1,4 @@
-#include "framework/toolkit/MessageThreadHandOver.h"
+#include "toolkit/MessageThreadHandOver.h"
 
 namespace quendril
 {

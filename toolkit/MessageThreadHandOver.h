@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "framework/toolkit/MessageThreadPoll.h"
+#include "framework/attachments/MessageThreadPoll.h"
 
 #include <atomic>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ParameterManager.h"
-#include "framework/toolkit/MessageThreadHandOver.h"
-#include "framework/toolkit/ResetToggleButton.h"
+#include "framework/parameters/ParameterManager.h"
+#include "toolkit/MessageThreadHandOver.h"
+#include "toolkit/ResetToggleButton.h"
 
 namespace quendril
 {

@@ -1,6 +1,6 @@
-#include "framework/toolkit/ParamAttachedLabel.h"
+#include "toolkit/ParamAttachedLabel.h"
 
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 namespace quendril
 {

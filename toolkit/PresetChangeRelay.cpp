@@ -1,4 +1,4 @@
-#include "framework/toolkit/PresetChangeRelay.h"
+#include "toolkit/PresetChangeRelay.h"
 
 namespace quendril
 {

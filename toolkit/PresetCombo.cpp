@@ -1,9 +1,9 @@
-#include "framework/toolkit/PresetCombo.h"
+#include "toolkit/PresetCombo.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/PresetWindow.h"
-#include "framework/toolkit/WindowCloser.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/PresetWindow.h"
+#include "toolkit/WindowCloser.h"
 
 namespace quendril
 {

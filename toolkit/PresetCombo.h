@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/PresetManager.h"
-#include "framework/toolkit/PresetChangeRelay.h"
+#include "framework/presets/PresetManager.h"
+#include "toolkit/PresetChangeRelay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

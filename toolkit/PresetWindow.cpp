@@ -1,7 +1,7 @@
-#include "framework/toolkit/PresetWindow.h"
+#include "toolkit/PresetWindow.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
 
 #include <algorithm>
 

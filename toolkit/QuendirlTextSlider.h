@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/SliderAttachment.h"
+#include "framework/attachments/SliderAttachment.h"
 
 namespace quendril
 {

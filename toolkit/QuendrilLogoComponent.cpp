@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilLogoComponent.h"
+#include "toolkit/QuendrilLogoComponent.h"
 
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 namespace quendril
 {

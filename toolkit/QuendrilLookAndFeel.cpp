@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

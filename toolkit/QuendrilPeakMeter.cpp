@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilPeakMeter.h"
+#include "toolkit/QuendrilPeakMeter.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 #include <algorithm>
 #include <cmath>

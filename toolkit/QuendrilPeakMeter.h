@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/DropShadow.h"
+#include "toolkit/DropShadow.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilRotarySlider.h"
 
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 #include <algorithm>
 

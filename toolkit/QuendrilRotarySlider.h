@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/SliderAttachment.h"
-#include "framework/toolkit/DropShadow.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "framework/attachments/SliderAttachment.h"
+#include "toolkit/DropShadow.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 namespace quendril
 {

@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilSectionLabel.h"
+#include "toolkit/QuendrilSectionLabel.h"
 
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 namespace quendril
 {

@@ -1,6 +1,6 @@
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ParameterManager.h"
-#include "framework/ParameterManagerAttachment.h"
-#include "framework/toolkit/Handle.h"
-#include "framework/toolkit/ParamAttachedLabel.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/attachments/ParameterManagerAttachment.h"
+#include "toolkit/Handle.h"
+#include "toolkit/ParamAttachedLabel.h"
 
 namespace quendril
 {

@@ -1,7 +1,7 @@
-#include "framework/toolkit/QuendrilVerticalSlider.h"
+#include "toolkit/QuendrilVerticalSlider.h"
 
 #include "QuendrilData.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/SliderAttachment.h"
-#include "framework/toolkit/DropShadow.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "framework/attachments/SliderAttachment.h"
+#include "toolkit/DropShadow.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "framework/toolkit/ResetToggleButton.h"
+#include "toolkit/ResetToggleButton.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/RoundToggleParts.h"
-#include "framework/toolkit/ShowsOn.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/RoundToggleParts.h"
+#include "toolkit/ShowsOn.h"
 
 namespace quendril
 {

@@ -1,6 +1,6 @@
-#include "framework/toolkit/ResizeCorner.h"
+#include "toolkit/ResizeCorner.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

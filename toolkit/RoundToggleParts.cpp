@@ -1,4 +1,4 @@
-#include "framework/toolkit/RoundToggleParts.h"
+#include "toolkit/RoundToggleParts.h"
 
 #include "QuendrilData.h"
 

@@ -1,7 +1,7 @@
-#include "framework/toolkit/SaveButton.h"
+#include "toolkit/SaveButton.h"
 
 #include "QuendrilData.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace quendril
 {

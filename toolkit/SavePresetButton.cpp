@@ -1,7 +1,7 @@
-#include "framework/toolkit/SavePresetButton.h"
+#include "toolkit/SavePresetButton.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
 
 namespace quendril
 {

@@ -1,8 +1,8 @@
-#include "framework/toolkit/SaveWindow.h"
+#include "toolkit/SaveWindow.h"
 
-#include "framework/PresetFileName.h"
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
+#include "framework/presets/PresetFileName.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
 
 namespace quendril
 {

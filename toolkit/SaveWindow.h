@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/QuendrilPluginProcessor.h"
-#include "framework/toolkit/CancelButton.h"
-#include "framework/toolkit/PresetField.h"
-#include "framework/toolkit/SavePresetButton.h"
+#include "framework/presets/QuendrilPluginProcessor.h"
+#include "toolkit/CancelButton.h"
+#include "toolkit/PresetField.h"
+#include "toolkit/SavePresetButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
-#include "framework/toolkit/TextToggleButton.h"
+#include "toolkit/TextToggleButton.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/ShowsOn.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/ShowsOn.h"
 
 namespace quendril
 {

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ButtonAttachment.h"
+#include "framework/attachments/ButtonAttachment.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
 
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/RoundToggleParts.h"
-#include "framework/toolkit/ShowsOn.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/RoundToggleParts.h"
+#include "toolkit/ShowsOn.h"
 
 #include <cmath>
 

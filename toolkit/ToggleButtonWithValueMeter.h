@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/ButtonAttachment.h"
-#include "framework/toolkit/MessageThreadHandOver.h"
+#include "framework/attachments/ButtonAttachment.h"
+#include "toolkit/MessageThreadHandOver.h"
 
 #include <memory>
 

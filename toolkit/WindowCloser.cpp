@@ -1,4 +1,4 @@
-#include "framework/toolkit/WindowCloser.h"
+#include "toolkit/WindowCloser.h"
 
 namespace quendril
 {

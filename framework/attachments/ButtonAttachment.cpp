@@ -1,4 +1,4 @@
-#include "framework/ButtonAttachment.h"
+#include "framework/attachments/ButtonAttachment.h"
 
 namespace quendril
 {

@@ -1,4 +1,4 @@
-#include "framework/ComboBoxAttachment.h"
+#include "framework/attachments/ComboBoxAttachment.h"
 
 #include <cmath>
 

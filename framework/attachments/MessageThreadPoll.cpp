@@ -1,4 +1,4 @@
-#include "framework/toolkit/MessageThreadPoll.h"
+#include "framework/attachments/MessageThreadPoll.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "framework/ParameterManagerAttachment.h"
+#include "framework/attachments/ParameterManagerAttachment.h"
 
 ParameterManagerAttachment::ParameterManagerAttachment (quendril::ParameterManager& managerToUse,
                                                         const juce::String& id,

@@ -2,8 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include "framework/ParameterManager.h"
-#include "framework/toolkit/MessageThreadPoll.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/attachments/MessageThreadPoll.h"
 
 #include <atomic>
 #include <functional>

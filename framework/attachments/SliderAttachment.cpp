@@ -1,4 +1,4 @@
-#include "framework/SliderAttachment.h"
+#include "framework/attachments/SliderAttachment.h"
 
 namespace quendril
 {

@@ -1,4 +1,4 @@
-#include "framework/MixableEffectBase.h"
+#include "framework/effect/MixableEffectBase.h"
 
 #include <algorithm>
 #include <cmath>

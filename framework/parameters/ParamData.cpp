@@ -1,4 +1,4 @@
-#include "framework/ParameterManager.h"
+#include "framework/parameters/ParameterManager.h"
 
 #include <climits>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "AudioDev/RelaxedAtomic.h" // copyable, so declarations and links stay copyable
-#include "framework/OrderedListenerList.h"
+#include "audiodev/RelaxedAtomic.h" // copyable, so declarations and links stay copyable
+#include "framework/parameters/OrderedListenerList.h"
 
 #include <atomic>
 #include <functional>

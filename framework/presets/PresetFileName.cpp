@@ -1,4 +1,4 @@
-#include "framework/PresetFileName.h"
+#include "framework/presets/PresetFileName.h"
 
 namespace quendril
 {

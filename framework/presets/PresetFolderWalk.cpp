@@ -1,4 +1,4 @@
-#include "framework/PresetFolderWalk.h"
+#include "framework/presets/PresetFolderWalk.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,6 +1,6 @@
-#include "framework/PresetManager.h"
-#include "framework/ParameterManager.h"
-#include "framework/PresetFolderWalk.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/presets/PresetFolderWalk.h"
 
 #include <algorithm>
 #include <vector>

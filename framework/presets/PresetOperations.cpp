@@ -1,10 +1,10 @@
 // Loading, saving and stepping through presets, and the dialogs that pick their files.
-#include "framework/PresetManager.h"
-#include "framework/FileReplacement.h"
-#include "framework/ParameterManager.h"
-#include "framework/PresetFileName.h"
-#include "framework/ScopedThreadMark.h"
-#include "framework/StrictValueTreeReader.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/state/FileReplacement.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/presets/PresetFileName.h"
+#include "framework/presets/ScopedThreadMark.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <limits>
 #include <optional>

@@ -1,7 +1,7 @@
 // The current preset as the state tree records it, and the library's reactions to that record.
-#include "framework/PresetManager.h"
-#include "framework/ParameterManager.h"
-#include "framework/ScopedThreadMark.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/presets/ScopedThreadMark.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "framework/FileReplacement.h"
+#include "framework/state/FileReplacement.h"
 
 namespace quendril
 {

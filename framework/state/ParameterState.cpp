@@ -1,5 +1,5 @@
-#include "framework/ParameterManager.h"
-#include "framework/StrictValueTreeReader.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "framework/StrictValueTreeReader.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <cmath>
 #include <cstdint>

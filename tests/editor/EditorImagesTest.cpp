@@ -1,5 +1,5 @@
 // The editor's embedded pictures and the generated look-up functions over them.
-#include "tests/gui/SvgChecks.h"
+#include "tests/toolkit/SvgChecks.h"
 
 #include "BinaryData.h"
 

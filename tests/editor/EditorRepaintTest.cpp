@@ -3,9 +3,9 @@
 #include "editor/PluginEditor.h"
 #include "editor/QuendrilEditorComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilPeakMeter.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/gui/RepaintRecorder.h"
+#include "toolkit/QuendrilPeakMeter.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/toolkit/RepaintRecorder.h"
 
 #include <thread>
 

@@ -1,10 +1,10 @@
 // The editor the host opens: its scale, kept in the plug-in state, and its life beside host
 // threads that automate, restore and save.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
 #include "editor/PluginLookAndFeel.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 #include <cmath>
 #include <limits>

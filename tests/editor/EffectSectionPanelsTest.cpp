@@ -6,13 +6,13 @@
 #include "editor/QuendrilMasterSecComponent.h"
 #include "editor/QuendrilReverbSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
-#include "tests/gui/ControlTestSupport.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
+#include "tests/toolkit/ControlTestSupport.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 #include <functional>
 #include <memory>

@@ -3,9 +3,9 @@
 // power switch.
 #include "editor/PanelColours.h"
 #include "editor/QuendrilFilterSecComponent.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "tests/gui/ControlTestSupport.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "tests/toolkit/ControlTestSupport.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 #include <atomic>
 #include <thread>

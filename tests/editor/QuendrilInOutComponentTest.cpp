@@ -2,9 +2,9 @@
 // short heights, what they draw before and after a loud block, and the gain fader each moves.
 #include "editor/QuendrilInOutComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/Fonts.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/plugin/RegistryHost.h"
+#include "toolkit/Fonts.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 #include <atomic>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "editor/QuendrilRhythmSecComponent.h"
 #include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <atomic>
 #include <thread>

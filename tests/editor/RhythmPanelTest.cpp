@@ -4,9 +4,9 @@
 #include "editor/PanelColours.h"
 #include "editor/QuendrilRhythmSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
-#include "tests/plugin/RegistryHost.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 namespace
 {

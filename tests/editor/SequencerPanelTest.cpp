@@ -3,10 +3,10 @@
 // construction.
 #include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/ControlTestSupport.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
-#include "tests/gui/RepaintRecorder.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/toolkit/ControlTestSupport.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
+#include "tests/toolkit/RepaintRecorder.h"
 
 #include <cmath>
 #include <set>

@@ -1,5 +1,5 @@
 // The chain as a whole: the power and bypass fade, preparation, mono buses and the Pre/Post switch.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 namespace
 {

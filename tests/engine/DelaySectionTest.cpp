@@ -1,7 +1,7 @@
 // The delay section: echo times from note, feel and tempo, feedback and damping, in the real chain
 // and alone.
 #include "engine/DelaySection.h"
-#include "tests/plugin/WetSectionFixture.h"
+#include "tests/engine/WetSectionFixture.h"
 
 namespace
 {

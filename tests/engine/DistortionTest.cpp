@@ -1,5 +1,5 @@
 // The distortion section alone (curve, modes, dry path, mix lock, bad input) and in the processor.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include "engine/Distortion.h"
 

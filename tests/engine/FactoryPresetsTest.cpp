@@ -1,6 +1,6 @@
 // The factory presets the build writes: every setting is a legal value, and each file loads back
 // as the defaults with exactly its settings on top.
-#include "tests/plugin/PresetTestSupport.h"
+#include "tests/framework/presets/PresetTestSupport.h"
 #include "tools/factory-presets/FactoryPresets.h"
 
 #include <map>

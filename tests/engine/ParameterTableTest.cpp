@@ -1,5 +1,5 @@
 // The host's view of the parameter table: order, identifiers, names, defaults and value texts.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The state blob the host saves with its project: round trips, bad bytes, and who may write it.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include <random>
 #include <thread>

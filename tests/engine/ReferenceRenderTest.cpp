@@ -10,7 +10,7 @@
 // samples block by block, channel by channel, as 32-bit little-endian floats.
 //
 // A change that is meant to alter the sound records the renders anew (the writer replaces the file):
-//     export BRIMBLECAST_WRITE_REFERENCE=tests/plugin/reference/chain_renders.gz
+//     export BRIMBLECAST_WRITE_REFERENCE=tests/engine/reference/chain_renders.gz
 //     build/tests/brimblecast_tests --gtest_filter='ReferenceRender*'
 #include "ProcessorFixture.h"
 

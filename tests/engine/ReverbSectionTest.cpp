@@ -1,6 +1,6 @@
 // The reverb section in the real chain: stereo width, and a tail that stays finite and dies away at
 // any setting and sample rate.
-#include "tests/plugin/WetSectionFixture.h"
+#include "tests/engine/WetSectionFixture.h"
 
 #include "engine/ReverbSection.h"
 

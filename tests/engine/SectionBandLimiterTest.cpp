@@ -1,7 +1,7 @@
 // The band limits run only the first stage of their cascades; they must sound exactly like the
 // whole cascade at slope 0.
 #include "engine/SectionBandLimiter.h"
-#include "tests/plugin/WetSectionFixture.h"
+#include "tests/engine/WetSectionFixture.h"
 
 #include <gtest/gtest.h>
 

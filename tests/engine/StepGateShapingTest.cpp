@@ -1,6 +1,6 @@
 // What the playing step does to the signal: volume levels, the step low-pass, fades and trim.
-#include "tests/plugin/SignalMeasure.h"
-#include "tests/plugin/StepGateTestSupport.h"
+#include "tests/engine/SignalMeasure.h"
+#include "tests/engine/StepGateTestSupport.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The processor with only the step gate shaping the signal, and a watch on its playing step.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include <vector>
 

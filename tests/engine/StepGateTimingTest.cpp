@@ -1,5 +1,5 @@
 // When the gate's steps change: step sizes, the free rate, skew, reset and wrap.
-#include "tests/plugin/StepGateTestSupport.h"
+#include "tests/engine/StepGateTestSupport.h"
 
 #include <cmath>
 

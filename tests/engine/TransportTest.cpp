@@ -1,5 +1,5 @@
 // How the host's transport becomes the gate's loop phase and the delay's tempo.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // The chain with every section off but the one under test, set up like a host would, and the
 // signals the delay and reverb tests feed it. A test compares it with a reference chain whose
 // section is off too: both see the same input, so what differs is the section's own doing.
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include <cstdint>
 #include <utility>

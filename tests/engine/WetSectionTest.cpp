@@ -2,8 +2,8 @@
 // forgetting their memories when the Pre/Post order switches.
 #include "engine/DelaySection.h"
 #include "engine/ReverbSection.h"
-#include "tests/plugin/SignalMeasure.h"
-#include "tests/plugin/WetSectionFixture.h"
+#include "tests/engine/SignalMeasure.h"
+#include "tests/engine/WetSectionFixture.h"
 
 namespace
 {

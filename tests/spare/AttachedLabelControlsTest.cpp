@@ -1,9 +1,9 @@
 // The value-text emitter, the labels that show its broadcasts and the horizontal slider that
 // feeds them from a parameter.
-#include "framework/spare/HorizontalSlider.h"
-#include "framework/spare/SliderAttachedLabel.h"
-#include "framework/toolkit/ColourIds.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "spare/HorizontalSlider.h"
+#include "spare/SliderAttachedLabel.h"
+#include "toolkit/ColourIds.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "framework/spare/LinkedSliderAttachment.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "spare/LinkedSliderAttachment.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 #include <algorithm>
 

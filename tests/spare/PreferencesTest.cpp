@@ -1,8 +1,8 @@
 // The preferences store, in a temporary folder, with its slices driven by hand: what reaches the
 // file and when, what is read back, and what a bad file or a failed write does.
-#include "framework/spare/Preferences.h"
+#include "spare/Preferences.h"
 
-#include "tests/plugin/PresetTestSupport.h"
+#include "tests/framework/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 

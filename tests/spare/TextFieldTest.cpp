@@ -1,7 +1,7 @@
 // The plain text field keeps its own look-and-feel and lets go of it before it is destroyed.
-#include "framework/spare/TextField.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "spare/TextField.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace
 {

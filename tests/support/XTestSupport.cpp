@@ -1,4 +1,4 @@
-#include "tests/gui/XTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 // After every JUCE header: the X headers define macros that clash with JUCE's names.
 #include <X11/Xatom.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <functional>
 #include <memory>

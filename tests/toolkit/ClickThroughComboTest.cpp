@@ -1,7 +1,7 @@
 // The combo that steps back one choice per press and shows level bars or filter-slope icons.
-#include "framework/toolkit/ClickThroughCombo.h"
-#include "framework/toolkit/ColourIds.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/ClickThroughCombo.h"
+#include "toolkit/ColourIds.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 using namespace control_test;
 using Combo = quendril::ClickThroughCombo;

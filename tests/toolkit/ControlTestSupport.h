@@ -3,9 +3,9 @@
 // panel with the toolkit's palette to place them in, a thread to change parameters from, and
 // small helpers to click and to read what was drawn.
 
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/plugin/RegistryHost.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 namespace control_test
 {

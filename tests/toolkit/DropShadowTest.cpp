@@ -1,5 +1,5 @@
-#include "framework/toolkit/DropShadow.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/DropShadow.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <cmath>
 

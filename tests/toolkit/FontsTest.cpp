@@ -1,5 +1,5 @@
-#include "framework/toolkit/Fonts.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/Fonts.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace
 {

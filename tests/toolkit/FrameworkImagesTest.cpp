@@ -1,4 +1,4 @@
-#include "tests/gui/SvgChecks.h"
+#include "tests/toolkit/SvgChecks.h"
 
 #include "QuendrilData.h"
 

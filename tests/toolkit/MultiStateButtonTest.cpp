@@ -1,6 +1,6 @@
 // Three radio buttons over one choice parameter, with a caption above each.
-#include "framework/toolkit/MultiStateButton.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/MultiStateButton.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <mutex>
 

@@ -1,14 +1,14 @@
 // Every switch, combo and meter toggle built bound and unbound, painted at odd sizes (the empty
 // ones included) and destroyed, with its parameters changing on another thread meanwhile: any
 // JUCE assertion fails the test, and debug builds report leaked objects at exit.
-#include "framework/toolkit/ClickThroughCombo.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/MultiStateButton.h"
-#include "framework/toolkit/PowerToggleButton.h"
-#include "framework/toolkit/ResetToggleButton.h"
-#include "framework/toolkit/TextToggleButton.h"
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/ClickThroughCombo.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/MultiStateButton.h"
+#include "toolkit/PowerToggleButton.h"
+#include "toolkit/ResetToggleButton.h"
+#include "toolkit/TextToggleButton.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 // The knob, the fader and the text box, each enabled and disabled, probed in one table; and all
 // of them built, painted at odd sizes and destroyed without a JUCE assertion.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendirlTextSlider.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilVerticalSlider.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendirlTextSlider.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilVerticalSlider.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 #include <functional>
 

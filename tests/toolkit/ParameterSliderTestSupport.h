@@ -3,7 +3,7 @@
 // host hears, and image probes that look at a region instead of a single pixel.
 
 #include "engine/PluginProcessor.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 namespace slider_test
 {

@@ -1,12 +1,12 @@
 // The preset bar, the window closer and the save icon: the name shown, opening and closing the
 // browser from one state, and reports of the current preset from the host's thread.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/PresetCombo.h"
-#include "framework/toolkit/PresetWindow.h"
-#include "framework/toolkit/SaveButton.h"
-#include "framework/toolkit/WindowCloser.h"
-#include "tests/gui/PresetInterfaceTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/PresetCombo.h"
+#include "toolkit/PresetWindow.h"
+#include "toolkit/SaveButton.h"
+#include "toolkit/WindowCloser.h"
+#include "tests/toolkit/PresetInterfaceTestSupport.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 // Every widget of the preset interface built over the real library, painted at odd sizes and
 // destroyed: any JUCE assertion fails the test, and debug builds report leaked objects at exit.
-#include "framework/toolkit/CancelButton.h"
-#include "framework/toolkit/PresetCombo.h"
-#include "framework/toolkit/PresetField.h"
-#include "framework/toolkit/PresetWindow.h"
-#include "framework/toolkit/SaveButton.h"
-#include "framework/toolkit/SavePresetButton.h"
-#include "framework/toolkit/SaveWindow.h"
-#include "framework/toolkit/WindowCloser.h"
-#include "tests/gui/PresetInterfaceTestSupport.h"
+#include "toolkit/CancelButton.h"
+#include "toolkit/PresetCombo.h"
+#include "toolkit/PresetField.h"
+#include "toolkit/PresetWindow.h"
+#include "toolkit/SaveButton.h"
+#include "toolkit/SavePresetButton.h"
+#include "toolkit/SaveWindow.h"
+#include "toolkit/WindowCloser.h"
+#include "tests/toolkit/PresetInterfaceTestSupport.h"
 
 #include <functional>
 

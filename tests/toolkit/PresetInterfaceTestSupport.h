@@ -2,9 +2,9 @@
 
 // The preset bar, browser and save panel over a real processor whose preset root is a temporary
 // folder: presets laid out as files, states a host would have saved, restores on a host's thread.
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/plugin/PresetTestSupport.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/framework/presets/PresetTestSupport.h"
 
 #include <thread>
 #include <vector>

@@ -1,9 +1,9 @@
 // The preset browser over a temporary preset root: its layout, the stable category order,
 // following the current preset (also when the report comes from the host's thread), presses and
 // hover on the rows, list changes, and the colours it takes from the palette.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/PresetWindow.h"
-#include "tests/gui/PresetInterfaceTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/PresetWindow.h"
+#include "tests/toolkit/PresetInterfaceTestSupport.h"
 
 namespace
 {

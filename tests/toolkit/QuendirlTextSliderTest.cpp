@@ -1,9 +1,9 @@
 // The text box stepping the real processor's choice parameters on release, and drawing itself
 // inside a panel and on its own.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendirlTextSlider.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendirlTextSlider.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 using namespace slider_test;
 

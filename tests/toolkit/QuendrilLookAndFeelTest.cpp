@@ -1,6 +1,6 @@
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilPeakMeter.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
-#include "tests/gui/RepaintRecorder.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilPeakMeter.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
+#include "tests/toolkit/RepaintRecorder.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The knob drawn at 110 x 110 and probed where its parts lie, its bipolar arc, and its mouse
 // defaults, bound to the real processor's parameters.
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 using namespace slider_test;
 

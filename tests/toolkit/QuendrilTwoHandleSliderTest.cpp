@@ -2,9 +2,9 @@
 // builds it: the low cut ("delay_freq_end") on the left handle, the high cut ("delay_freq_start")
 // on the right one, the minimum-gap link between them worked out on an audio thread.
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 #include <cmath>
 #include <thread>

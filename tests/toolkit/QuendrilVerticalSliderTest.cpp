@@ -1,8 +1,8 @@
 // The fader's layout at 40 and 100 px wide, probed in the image, and its two kinds of binding:
 // JUCE's attachment for a host parameter, the registry's for a hidden value.
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/QuendrilVerticalSlider.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/QuendrilVerticalSlider.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
 
 using namespace slider_test;
 

@@ -1,8 +1,8 @@
 // The save panel over a real processor in a temporary preset root: its layout and colours, the
 // name checks, replacing a preset only when asked twice, and failures that keep it open.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/SaveWindow.h"
-#include "tests/gui/PresetInterfaceTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/SaveWindow.h"
+#include "tests/toolkit/PresetInterfaceTestSupport.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The section label, logo component, arrow button and resize corner.
-#include "framework/toolkit/ArrowButton.h"
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/QuendrilLogoComponent.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/ResizeCorner.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/ArrowButton.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/QuendrilLogoComponent.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/ResizeCorner.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 /** Checks for the embedded SVG pictures: the widgets draw them with drawWithin, which fits the
     union of the path bounds, and recolour them by replacing one exact colour, their ink. */

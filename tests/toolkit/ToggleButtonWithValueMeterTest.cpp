@@ -1,7 +1,7 @@
 // The step switch whose ring shows a fill and a number of segments from two more parameters.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The four switches: text, power, icon and reset toggles.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/PowerToggleButton.h"
-#include "framework/toolkit/ResetToggleButton.h"
-#include "framework/toolkit/TextToggleButton.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/PowerToggleButton.h"
+#include "toolkit/ResetToggleButton.h"
+#include "toolkit/TextToggleButton.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <functional>
 

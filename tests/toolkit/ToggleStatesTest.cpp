@@ -1,11 +1,11 @@
 // Every switch of the toolkit in each of its four states: a switch that is on but disabled, by
 // itself or through a parent, looks exactly like one that is off.
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/PowerToggleButton.h"
-#include "framework/toolkit/ResetToggleButton.h"
-#include "framework/toolkit/TextToggleButton.h"
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
-#include "tests/gui/ControlTestSupport.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/PowerToggleButton.h"
+#include "toolkit/ResetToggleButton.h"
+#include "toolkit/TextToggleButton.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
+#include "tests/toolkit/ControlTestSupport.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
 // Every widget of the toolkit's ground floor built, painted at odd sizes and destroyed: any JUCE
 // assertion fails the test, and debug builds report leaked objects at exit.
-#include "framework/toolkit/ArrowButton.h"
-#include "framework/toolkit/QuendrilLogoComponent.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilPeakMeter.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/ResizeCorner.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "toolkit/ArrowButton.h"
+#include "toolkit/QuendrilLogoComponent.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilPeakMeter.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/ResizeCorner.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // and a second server's 2560 x 1440 for the test named for it.
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
-#include "tests/gui/XTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 namespace
 {

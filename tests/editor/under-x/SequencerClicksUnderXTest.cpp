@@ -3,8 +3,8 @@
 // step, and a plain click changes its own step only.
 #include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "tests/gui/XTestSupport.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "tests/support/XTestSupport.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // A small registry with one parameter of each kind the controls bind to, a host-side record of
 // every parameter change and gesture, and an audio thread to change parameters from.
 
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/plugin/RegistryHost.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 #include <mutex>
 #include <string>

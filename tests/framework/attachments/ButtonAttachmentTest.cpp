@@ -1,5 +1,5 @@
-#include "framework/ButtonAttachment.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "framework/attachments/ButtonAttachment.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 using namespace attachment_test;
 

@@ -1,5 +1,5 @@
-#include "framework/ComboBoxAttachment.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "framework/attachments/ComboBoxAttachment.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 using namespace attachment_test;
 

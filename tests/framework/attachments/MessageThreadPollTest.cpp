@@ -1,7 +1,7 @@
 // The one shared poll behind the hand-overs to the message thread: every member polled on each
 // tick, members that join or leave during a tick, and the last one leaving from its own poll.
-#include "framework/toolkit/MessageThreadPoll.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "framework/attachments/MessageThreadPoll.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "framework/ButtonAttachment.h"
-#include "framework/ComboBoxAttachment.h"
-#include "framework/SliderAttachment.h"
-#include "framework/toolkit/MessageThreadHandOver.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "framework/attachments/ButtonAttachment.h"
+#include "framework/attachments/ComboBoxAttachment.h"
+#include "framework/attachments/SliderAttachment.h"
+#include "toolkit/MessageThreadHandOver.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 #include <atomic>
 #include <stdexcept>

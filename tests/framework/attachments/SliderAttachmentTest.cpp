@@ -1,5 +1,5 @@
-#include "framework/SliderAttachment.h"
-#include "tests/gui/AttachmentTestSupport.h"
+#include "framework/attachments/SliderAttachment.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
 
 #include <algorithm>
 

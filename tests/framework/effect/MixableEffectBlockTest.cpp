@@ -1,5 +1,5 @@
 // The base's block call against one stereo call per frame, for an effect whose paths have memory.
-#include "framework/MixableEffectBase.h"
+#include "framework/effect/MixableEffectBase.h"
 
 #include <gtest/gtest.h>
 

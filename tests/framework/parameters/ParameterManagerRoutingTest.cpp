@@ -2,7 +2,7 @@
 // other threads while blocks run.
 #include "ParameterManagerTestSupport.h"
 
-#include "framework/OrderedListenerList.h"
+#include "framework/parameters/OrderedListenerList.h"
 
 #include <atomic>
 

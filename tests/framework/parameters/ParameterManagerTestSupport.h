@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/plugin/RegistryHost.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 namespace registry_test
 {

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/ParameterManager.h"
+#include "framework/parameters/ParameterManager.h"
 
 #include <algorithm>
 #include <condition_variable>

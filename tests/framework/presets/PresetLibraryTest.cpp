@@ -1,6 +1,6 @@
 // The preset library's model: orderings, the folder layout a scan turns into categories, lookups,
 // and scans of trees with link loops.
-#include "tests/plugin/PresetTestSupport.h"
+#include "tests/framework/presets/PresetTestSupport.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 // Loading, saving and stepping through presets with the real processor, in a temporary preset
 // root: the current-preset record, the file-name rule, failures that must change nothing, the
 // editor's scale, the default preset, notifications and threads.
-#include "tests/plugin/PresetTestSupport.h"
+#include "tests/framework/presets/PresetTestSupport.h"
 
 #include <csignal>
 #include <thread>

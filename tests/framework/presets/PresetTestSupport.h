@@ -1,9 +1,9 @@
 #pragma once
 
 // A real processor whose preset root is a temporary folder, with helpers to lay out preset files.
-#include "framework/StrictValueTreeReader.h"
-#include "tests/plugin/ProcessorFixture.h"
-#include "tests/plugin/TempPresetRoot.h"
+#include "framework/state/StrictValueTreeReader.h"
+#include "tests/engine/ProcessorFixture.h"
+#include "tests/framework/presets/TempPresetRoot.h"
 
 #include <atomic>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // Replacing the state: preset loads and host restores, hidden values, parameters kept from
 // presets, and bytes that must change nothing.
-#include "ParameterManagerTestSupport.h"
+#include "tests/framework/parameters/ParameterManagerTestSupport.h"
 
-#include "framework/StrictValueTreeReader.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The strict value-tree reader: everything JUCE writes reads back the same; anything else,
 // however close, reads as no tree.
-#include "ParameterManagerTestSupport.h"
+#include "tests/framework/parameters/ParameterManagerTestSupport.h"
 
-#include "framework/StrictValueTreeReader.h"
+#include "framework/state/StrictValueTreeReader.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 // The machinery every interface test under X relies on: a component in a real window keeps its
 // bounds, is drawn on the screen, follows the real pointer and takes the keyboard focus.
-#include "tests/gui/XTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 namespace
 {

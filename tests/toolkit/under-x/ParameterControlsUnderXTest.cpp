@@ -1,10 +1,10 @@
 // The click-through combo and a switch in a real window: real clicks step the combo without
 // giving it the keyboard focus, so no key opens its invisible list; hovering lights a switch.
-#include "framework/toolkit/ClickThroughCombo.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/TextToggleButton.h"
-#include "tests/gui/XTestSupport.h"
-#include "tests/plugin/RegistryHost.h"
+#include "toolkit/ClickThroughCombo.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/TextToggleButton.h"
+#include "tests/support/XTestSupport.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The knob, the fader and the text box under a real pointer: what each shows while the mouse is
 // over it, enabled and disabled, and the text box stepping on a real double-click.
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
-#include "framework/toolkit/QuendirlTextSlider.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilVerticalSlider.h"
-#include "tests/gui/ParameterSliderTestSupport.h"
-#include "tests/gui/XTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/QuendirlTextSlider.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilVerticalSlider.h"
+#include "tests/toolkit/ParameterSliderTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 using namespace slider_test;
 

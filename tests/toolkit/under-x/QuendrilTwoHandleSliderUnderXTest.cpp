@@ -2,10 +2,10 @@
 // texts, a handle under the pointer lights up, and real clicks reach the slider through its
 // handles.
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
-#include "tests/gui/AttachmentTestSupport.h"
-#include "tests/gui/XTestSupport.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
+#include "tests/framework/attachments/AttachmentTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 namespace
 {

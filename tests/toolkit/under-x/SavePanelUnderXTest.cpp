@@ -1,10 +1,10 @@
 // The save panel in a real window: the name field's placeholder and focus outline, typing a name
 // and Return, and the buttons' colours while the pointer is over them.
-#include "framework/toolkit/QuendrilLookAndFeel.h"
-#include "framework/toolkit/SaveWindow.h"
-#include "tests/gui/XTestSupport.h"
-#include "tests/plugin/ProcessorFixture.h"
-#include "tests/plugin/TempPresetRoot.h"
+#include "toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/SaveWindow.h"
+#include "tests/support/XTestSupport.h"
+#include "tests/engine/ProcessorFixture.h"
+#include "tests/framework/presets/TempPresetRoot.h"
 
 namespace
 {
