@@ -99,5 +99,8 @@ endfunction()
 function(brimblecast_use_juce target)
     target_include_directories(${target} PRIVATE ${BRIMBLECAST_JUCE_INCLUDES})
     target_compile_definitions(${target} PRIVATE ${BRIMBLECAST_JUCE_DEFINITIONS})
-    target_link_libraries(${target} PRIVATE brimblecast_plugin quendril_spare)
+    # JUCE's library first, as the format wrappers have it: the linker then takes JUCE's objects
+    # before ours, so JUCE's statics are set up before the toolkit's (its fonts are made while
+    # statics are initialised).
+    target_link_libraries(${target} PRIVATE Brimblecast brimblecast_plugin quendril_spare)
 endfunction()
