@@ -1,8 +1,10 @@
-# The plug-in. juce_add_plugin makes "Brimblecast", a static library holding the JUCE
-# modules and our engine and editor code; the VST3, LV2 and Standalone wrappers, the
-# framework, the tests and the benchmarks all link it, so JUCE compiles once for all of them.
-# It carries no plug-in hosting: the tests that load the built binaries have a JUCE of their
-# own (cmake/TestHost.cmake).
+# The plug-in. juce_add_plugin makes "Brimblecast", a static library that holds JUCE's modules
+# compiled once with the plug-in's definitions and no code of ours: it is the bottom of every
+# library that uses JUCE (framework, toolkit, spare, engine, editor), and the VST3, LV2 and
+# Standalone wrappers on top link it together with plugin/ (brimblecast_plugin). The tests and
+# benchmarks link the same libraries, so JUCE compiles once for all of them. It carries no
+# plug-in hosting: the tests that load the built binaries have a JUCE of their own
+# (cmake/TestHost.cmake).
 set(BRIMBLECAST_LV2_URI "https://kolvan.example/plugins/brimblecast")
 
 juce_add_plugin(Brimblecast
@@ -47,8 +49,6 @@ target_link_libraries(Brimblecast
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-target_include_directories(Brimblecast PUBLIC ${PROJECT_SOURCE_DIR})
-
 brimblecast_use_patched_juce_header(Brimblecast_VST3)
 
 # Each binary exports its format's entry points and nothing else. The compiler already hides
@@ -79,9 +79,30 @@ add_custom_command(TARGET Brimblecast_LV2 POST_BUILD
 set(BRIMBLECAST_JUCE_INCLUDES $<TARGET_PROPERTY:Brimblecast,INCLUDE_DIRECTORIES>)
 set(BRIMBLECAST_JUCE_DEFINITIONS $<TARGET_PROPERTY:Brimblecast,COMPILE_DEFINITIONS>)
 
-# Code that builds against the plug-in's JUCE without compiling JUCE again.
+# One layer of our code: a static library over the plug-in's JUCE, compiled as the shared code
+# is (hidden, position-independent: it ends up inside the plug-in binaries). Includes name paths
+# from the top of the tree. Each layer links only the layers below it.
+function(brimblecast_add_layer target)
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target}
+        PUBLIC ${PROJECT_SOURCE_DIR}
+        PRIVATE ${BRIMBLECAST_JUCE_INCLUDES})
+    target_compile_definitions(${target} PRIVATE ${BRIMBLECAST_JUCE_DEFINITIONS})
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:Brimblecast,COMPILE_OPTIONS>)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN TRUE)
+endfunction()
+
+# Code that builds against the plug-in's JUCE without compiling JUCE again: the whole plug-in
+# (plugin/ and every layer under it) and the spare controls.
 function(brimblecast_use_juce target)
     target_include_directories(${target} PRIVATE ${BRIMBLECAST_JUCE_INCLUDES})
     target_compile_definitions(${target} PRIVATE ${BRIMBLECAST_JUCE_DEFINITIONS})
-    target_link_libraries(${target} PRIVATE Brimblecast quendril_framework Brimblecast)
+    # JUCE's library first, as the format wrappers have it: the linker then takes JUCE's objects
+    # before ours, so JUCE's statics are set up before the toolkit's (its fonts are made while
+    # statics are initialised).
+    target_link_libraries(${target} PRIVATE Brimblecast brimblecast_plugin quendril_spare)
 endfunction()

@@ -2,7 +2,7 @@
 
 #include "editor/PanelColours.h"
 #include "editor/SectionPanelStyle.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 namespace
 {

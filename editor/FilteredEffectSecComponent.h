@@ -3,11 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/ParamAttachedLabel.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/ParamAttachedLabel.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include "editor/PluginLookAndFeel.h"
 #include "editor/QuendrilEditorComponent.h"
 #include "editor/StrandedXEventsDelivery.h"
-#include "framework/toolkit/ResizeCorner.h"
+#include "toolkit/ResizeCorner.h"
 
 #include <memory>
 

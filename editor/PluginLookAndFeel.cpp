@@ -1,6 +1,6 @@
 #include "editor/PluginLookAndFeel.h"
 
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 PluginLookAndFeel::PluginLookAndFeel()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 /** The editor's look-and-feel: the toolkit palette with the resize grip and the preset lists'
     texts in the editor's own greys. Set on the editor and as the process-wide default. */

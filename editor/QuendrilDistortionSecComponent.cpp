@@ -3,7 +3,7 @@
 #include "BinaryData.h"
 #include "editor/PanelColours.h"
 #include "editor/SectionPanelStyle.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 QuendrilDistortionSecComponent::QuendrilDistortionSecComponent (QuendrilAudioProcessor& p)
     : processor (p),

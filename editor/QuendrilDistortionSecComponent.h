@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/MultiStateButton.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/MultiStateButton.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
 
 /** The distortion section, titled "Drive": power, drive, gain and mix knobs, the mix lock and the
     three-way character selector. While the section is off every control but the power switch is

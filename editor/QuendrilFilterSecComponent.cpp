@@ -3,8 +3,8 @@
 #include "BinaryData.h"
 #include "editor/PanelColours.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/ColourIds.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/ColourIds.h"
+#include "toolkit/Fonts.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/ResetToggleButton.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/ResetToggleButton.h"
 
 class QuendrilAudioProcessor;
 

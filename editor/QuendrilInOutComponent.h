@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/QuendrilPeakMeter.h"
-#include "framework/toolkit/QuendrilVerticalSlider.h"
+#include "toolkit/QuendrilPeakMeter.h"
+#include "toolkit/QuendrilVerticalSlider.h"
 
 class QuendrilAudioProcessor;
 

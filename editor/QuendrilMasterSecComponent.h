@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/IconToggleButton.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/ResetToggleButton.h"
+#include "toolkit/IconToggleButton.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/ResetToggleButton.h"
 
 /** The master section (407 x 80): stereo width, mix and its lock, and the wet-solo and limiter
     switches with their captions under them. It has no power switch and is never disabled.

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/QuendirlTextSlider.h"
-#include "framework/toolkit/QuendrilRotarySlider.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
-#include "framework/toolkit/TextToggleButton.h"
+#include "toolkit/QuendirlTextSlider.h"
+#include "toolkit/QuendrilRotarySlider.h"
+#include "toolkit/QuendrilSectionLabel.h"
+#include "toolkit/TextToggleButton.h"
 
 class QuendrilAudioProcessor;
 

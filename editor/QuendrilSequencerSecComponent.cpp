@@ -1,7 +1,7 @@
 #include "editor/QuendrilSequencerSecComponent.h"
 
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/StepComponent.h"
-#include "framework/toolkit/QuendrilSectionLabel.h"
+#include "toolkit/QuendrilSectionLabel.h"
 
 #include <memory>
 #include <vector>

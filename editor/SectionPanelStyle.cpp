@@ -2,7 +2,7 @@
 
 #include "QuendrilData.h"
 #include "editor/PanelColours.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 using namespace quendril;
 

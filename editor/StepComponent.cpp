@@ -2,7 +2,7 @@
 
 #include "editor/PanelColours.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/ColourIds.h"
+#include "toolkit/ColourIds.h"
 
 #include <cmath>
 

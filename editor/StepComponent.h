@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/ClickThroughCombo.h"
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
+#include "toolkit/ClickThroughCombo.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/DelaySyncedStereoDampened.h"
+#include "audiodev/DelaySyncedStereoDampened.h"
 #include "engine/ChainBlock.h"
 #include "engine/SectionBandLimiter.h"
 #include "engine/SectionWetMix.h"

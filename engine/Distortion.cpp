@@ -1,8 +1,8 @@
 #include "engine/Distortion.h"
 
-#include "AudioDev/Decibels.h"
-#include "AudioDev/FastMath.h"
-#include "AudioDev/StereoBiquadSeries.h"
+#include "audiodev/Decibels.h"
+#include "audiodev/FastMath.h"
+#include "audiodev/StereoBiquadSeries.h"
 
 #include <algorithm>
 #include <cmath>

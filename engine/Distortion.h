@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AudioDev/FilterRBJ.h"
-#include "AudioDev/Smoothing.h"
-#include "AudioDev/VariableSplitter.h"
-#include "framework/MixableEffectBase.h"
+#include "audiodev/FilterRBJ.h"
+#include "audiodev/Smoothing.h"
+#include "audiodev/VariableSplitter.h"
+#include "framework/effect/MixableEffectBase.h"
 
 /** The distortion section: a tilt before a soft saturation and the opposite tilt after it, level
     compensation for the drive, then a three-band split weighted by mode. Processed a frame or a block

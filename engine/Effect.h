@@ -8,8 +8,8 @@
 #include "engine/ReverbSection.h"
 #include "engine/SequencerTransport.h"
 #include "engine/StepGate.h"
-#include "framework/MixableEffectBase.h"
-#include "framework/toolkit/QuendrilPeakMeter.h"
+#include "framework/effect/MixableEffectBase.h"
+#include "toolkit/QuendrilPeakMeter.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AudioDev/BiquadSection.h"
-#include "AudioDev/FilterCascadedRBJStereo.h"
-#include "AudioDev/SmootherGeneric.h"
-#include "AudioDev/StereoBiquadSeries.h"
+#include "audiodev/BiquadSection.h"
+#include "audiodev/FilterCascadedRBJStereo.h"
+#include "audiodev/SmootherGeneric.h"
+#include "audiodev/StereoBiquadSeries.h"
 #include "engine/ChainBlock.h"
 #include "engine/SectionSilence.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/VariableSplitter.h"
+#include "audiodev/VariableSplitter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/Smoothing.h"
+#include "audiodev/Smoothing.h"
 #include "engine/ChainBlock.h"
 #include "engine/MasterDryPath.h"
 #include "engine/MeterChannel.h"

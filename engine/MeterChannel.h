@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/Metering.h"
+#include "audiodev/Metering.h"
 
 #include <algorithm>
 #include <cmath>

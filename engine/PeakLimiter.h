@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/Smoothing.h"
+#include "audiodev/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,4 @@
 #include "engine/PluginProcessor.h"
-#include "editor/PluginEditor.h"
 
 #include <cmath>
 
@@ -179,11 +178,6 @@ void QuendrilAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     effect.transport.lastBlockLength = numSamples;
 }
 
-juce::AudioProcessorEditor* QuendrilAudioProcessor::createEditor()
-{
-    return new QuendrilAudioProcessorEditor (*this);
-}
-
 void QuendrilAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A copy taken under the state lock, so a host saving on its own thread never sees a tree
@@ -272,10 +266,4 @@ void QuendrilAudioProcessor::loadDefaultPreset()
     // A new instance opens its editor at the display's own scale.
     const juce::ScopedLock stateTurn (parameterManager.getStateLock());
     parameterManager.valueTreeState->state.removeProperty (editorScaleId, nullptr);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    const MessageThreadTurn buildTurn (juce::PluginHostType::getPluginLoadedAs());
-    return new QuendrilAudioProcessor();
 }

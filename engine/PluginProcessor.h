@@ -7,10 +7,10 @@
 #include "engine/Effect.h"
 #include "engine/MessageThreadTurn.h"
 #include "engine/SequencerParams.h"
-#include "framework/Config.h"
-#include "framework/ParameterManager.h"
-#include "framework/PresetManager.h"
-#include "framework/QuendrilPluginProcessor.h"
+#include "framework/presets/Config.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/presets/QuendrilPluginProcessor.h"
 
 #include <array>
 #include <memory>

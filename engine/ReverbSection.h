@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioDev/ReverbAPL.h"
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/ReverbAPL.h"
+#include "audiodev/SmootherGeneric.h"
 #include "engine/SectionBandLimiter.h"
 #include "engine/SectionWetMix.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioDev/FilterCascadedRBJStereo.h"
-#include "AudioDev/StereoBiquadSeries.h"
+#include "audiodev/FilterCascadedRBJStereo.h"
+#include "audiodev/StereoBiquadSeries.h"
 
 /** The band limits of a wet signal: a high-pass at the low edge, then a low-pass at the high edge,
     each a single biquad stage of a slope-crossfaded cascade. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/SmootherGeneric.h"
+#include "audiodev/SmootherGeneric.h"
 #include "engine/SectionSilence.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ParameterManager.h"
+#include "framework/parameters/ParameterManager.h"
 
 #include <array>
 

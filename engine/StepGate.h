@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioDev/FilterRBJ.h"
-#include "AudioDev/Smoothing.h"
+#include "audiodev/FilterRBJ.h"
+#include "audiodev/Smoothing.h"
 #include "engine/SequencerTransport.h"
 #include "engine/StepTiming.h"
 #include "engine/StepTrim.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDev/StereoBiquadSeries.h"
+#include "audiodev/StereoBiquadSeries.h"
 
 /** Runs a stereo biquad over n samples in place, both channels in step. Each channel's arithmetic
     is the filter's own, in the same order, so every sample comes out as the filter's own process

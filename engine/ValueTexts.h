@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "framework/ParameterManager.h"
+#include "framework/parameters/ParameterManager.h"
 
 /** The plug-in's own value texts, and a parser for the frequency texts so host text entry reads
     back what the plug-in writes ("5.0 kHz" is 5000 Hz). */

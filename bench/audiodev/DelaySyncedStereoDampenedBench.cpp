@@ -1,5 +1,5 @@
 // Cost per stereo frame of the stereo echo with its vibratos and feedback filters.
-#include "AudioDev/DelaySyncedStereoDampened.h"
+#include "audiodev/DelaySyncedStereoDampened.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Cost per stereo frame of the biquad filter units and the three-band splitter.
-#include "AudioDev/FilterCascadedRBJStereo.h"
-#include "AudioDev/FilterLWRStaticStereo.h"
-#include "AudioDev/VariableSplitter.h"
+#include "audiodev/FilterCascadedRBJStereo.h"
+#include "audiodev/FilterLWRStaticStereo.h"
+#include "audiodev/VariableSplitter.h"
 
 #include <benchmark/benchmark.h>
 

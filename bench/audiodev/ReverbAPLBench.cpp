@@ -1,5 +1,5 @@
 // Cost per stereo frame at 48 kHz of the reverb, steady and while the room size glides.
-#include "AudioDev/ReverbAPL.h"
+#include "audiodev/ReverbAPL.h"
 
 #include <benchmark/benchmark.h>
 

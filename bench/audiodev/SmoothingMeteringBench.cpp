@@ -1,6 +1,6 @@
 // Cost per stereo frame of the smoothers and the meters.
-#include "AudioDev/Metering.h"
-#include "AudioDev/Smoothing.h"
+#include "audiodev/Metering.h"
+#include "audiodev/Smoothing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 #include "editor/QuendrilEditorComponent.h"
 #include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilPeakMeter.h"
-#include "tests/gui/XTestSupport.h"
+#include "toolkit/QuendrilPeakMeter.h"
+#include "tests/support/XTestSupport.h"
 
 #include <atomic>
 #include <chrono>

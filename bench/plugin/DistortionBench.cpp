@@ -3,7 +3,7 @@
 // while the tilts still glide, each one frame per call; and the defaults and the switched-off
 // section in 512-frame blocks.
 // The level compensation needs a tanh, a logarithm and a power of ten per channel and sample (our
-// own, AudioDev/FastMath.h; over a block two samples at a time), and the wet and dry paths each
+// own, audiodev/FastMath.h; over a block two samples at a time), and the wet and dry paths each
 // split into three bands through six crossovers (both channels as two lanes). A frame per call
 // waits on that long chain of steps; a block runs each stage over many frames, which overlap.
 #include <benchmark/benchmark.h>

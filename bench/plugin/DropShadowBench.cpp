@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/toolkit/DropShadow.h"
+#include "toolkit/DropShadow.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // change arriving from the message thread.
 #include <benchmark/benchmark.h>
 
-#include "tests/plugin/RegistryHost.h"
+#include "tests/framework/parameters/RegistryHost.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 
 #include "editor/QuendrilSequencerSecComponent.h"
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilLookAndFeel.h"
+#include "toolkit/QuendrilLookAndFeel.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "AudioDev/FilterRBJ.h"
+#include "audiodev/FilterRBJ.h"
 #include "FilterResponse.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "AudioDev/Delay.h"
-#include "AudioDev/DelaySynced.h"
+#include "audiodev/Delay.h"
+#include "audiodev/DelaySynced.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AudioDev/DelaySyncedStereoDampened.h"
+#include "audiodev/DelaySyncedStereoDampened.h"
 
 #include <gtest/gtest.h>
 

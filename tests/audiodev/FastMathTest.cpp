@@ -1,4 +1,4 @@
-#include "AudioDev/FastMath.h"
+#include "audiodev/FastMath.h"
 
 #include <gtest/gtest.h>
 

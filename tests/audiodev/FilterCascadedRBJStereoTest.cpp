@@ -1,4 +1,4 @@
-#include "AudioDev/FilterCascadedRBJStereo.h"
+#include "audiodev/FilterCascadedRBJStereo.h"
 #include "FilterResponse.h"
 
 #include <gtest/gtest.h>

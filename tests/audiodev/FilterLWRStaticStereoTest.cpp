@@ -1,4 +1,4 @@
-#include "AudioDev/FilterLWRStaticStereo.h"
+#include "audiodev/FilterLWRStaticStereo.h"
 #include "FilterResponse.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Frequency responses for the filter tests: from a coefficient set, or from an impulse response.
 
-#include "AudioDev/BiquadRBJ.h"
+#include "audiodev/BiquadRBJ.h"
 
 #include <cmath>
 #include <complex>

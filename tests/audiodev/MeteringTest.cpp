@@ -1,4 +1,4 @@
-#include "AudioDev/Metering.h"
+#include "audiodev/Metering.h"
 
 #include <gtest/gtest.h>
 

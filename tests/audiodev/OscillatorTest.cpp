@@ -1,4 +1,4 @@
-#include "AudioDev/Oscillator.h"
+#include "audiodev/Oscillator.h"
 
 #include <gtest/gtest.h>
 

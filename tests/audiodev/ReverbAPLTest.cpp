@@ -1,4 +1,4 @@
-#include "AudioDev/ReverbAPL.h"
+#include "audiodev/ReverbAPL.h"
 
 #include <gtest/gtest.h>
 

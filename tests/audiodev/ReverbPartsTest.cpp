@@ -1,5 +1,5 @@
-#include "AudioDev/AllPass3Detuned.h"
-#include "AudioDev/ReverbOnePole.h"
+#include "audiodev/AllPass3Detuned.h"
+#include "audiodev/ReverbOnePole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AudioDev/SineApprox.h"
+#include "audiodev/SineApprox.h"
 
 #include <gtest/gtest.h>
 

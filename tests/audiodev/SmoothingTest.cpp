@@ -1,4 +1,4 @@
-#include "AudioDev/Smoothing.h"
+#include "audiodev/Smoothing.h"
 
 #include <gtest/gtest.h>
 

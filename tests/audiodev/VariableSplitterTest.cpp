@@ -1,4 +1,4 @@
-#include "AudioDev/VariableSplitter.h"
+#include "audiodev/VariableSplitter.h"
 #include "FilterResponse.h"
 
 #include <gtest/gtest.h>

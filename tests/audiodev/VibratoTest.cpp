@@ -1,4 +1,4 @@
-#include "AudioDev/Vibrato.h"
+#include "audiodev/Vibrato.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // Built with libFuzzer (the "fuzz" preset) it explores on its own. Built without it, main()
 // replays every file of a corpus folder plus deterministic mutations of each (truncations,
 // bit flips, byte insertions), which is what the test run does.
-#include "framework/spare/Preferences.h"
+#include "spare/Preferences.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/PluginProcessor.h"
-#include "framework/ButtonAttachment.h"
-#include "framework/ComboBoxAttachment.h"
-#include "framework/SliderAttachment.h"
-#include "framework/toolkit/QuendrilVerticalSlider.h"
+#include "framework/attachments/ButtonAttachment.h"
+#include "framework/attachments/ComboBoxAttachment.h"
+#include "framework/attachments/SliderAttachment.h"
+#include "toolkit/QuendrilVerticalSlider.h"
 #include "tests/realtime/HostAutomation.h"
 
 TEST (RealTimeSafety, AttachedControlsAddNoAllocationOrLockToAudioThreadChanges)

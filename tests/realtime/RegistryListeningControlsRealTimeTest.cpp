@@ -1,8 +1,8 @@
 // The multi-state button and the step switch with its value ring hear their parameters
 // themselves: a change the host automates on the audio thread must cost that thread nothing
 // beyond the registry's own listener locks, and the controls catch up on the message thread.
-#include "framework/toolkit/MultiStateButton.h"
-#include "framework/toolkit/ToggleButtonWithValueMeter.h"
+#include "toolkit/MultiStateButton.h"
+#include "toolkit/ToggleButtonWithValueMeter.h"
 #include "engine/PluginProcessor.h"
 #include "tests/realtime/HostAutomation.h"
 

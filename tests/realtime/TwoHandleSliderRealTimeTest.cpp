@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PluginProcessor.h"
-#include "framework/toolkit/QuendrilTwoHandleSlider.h"
+#include "toolkit/QuendrilTwoHandleSlider.h"
 #include "tests/realtime/HostAutomation.h"
 
 TEST (RealTimeSafety, TwoHandleSliderAddsNoAllocationOrLockToAudioThreadChanges)

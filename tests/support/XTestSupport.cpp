@@ -1,6 +1,6 @@
 // JUCE's own X connection, through its X window system, for the events waiting in Xlib's queue.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "tests/gui/XTestSupport.h"
+#include "tests/support/XTestSupport.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 

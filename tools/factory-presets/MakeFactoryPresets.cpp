@@ -1,5 +1,5 @@
 // Writes the factory presets into <output preset root>/Factory.
-#include "framework/FileReplacement.h"
+#include "framework/state/FileReplacement.h"
 #include "tools/factory-presets/FactoryPresets.h"
 
 #include <juce_events/juce_events.h>

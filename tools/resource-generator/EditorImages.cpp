@@ -1,6 +1,6 @@
 #include "tools/resource-generator/EditorImages.h"
 
-#include "framework/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 #include "tools/resource-generator/SvgIcon.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/gui/XTestSupport.h"
+#include "tests/support/XTestSupport.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <atomic>

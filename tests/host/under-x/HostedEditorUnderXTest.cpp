@@ -1,7 +1,7 @@
 // The built VST3 and LV2 editors as a DAW shows them: in a real window on the X server, seen in
 // screenshots, resized by the host, hovered and clicked with the real pointer, and opened and
 // closed while the host automates and the audio runs.
-#include "tests/gui/EditorLook.h"
+#include "tests/editor/EditorLook.h"
 #include "tests/host/under-x/HostedEditorSupport.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The built Standalone app started as a user starts it, with a fresh home, on the X server: its
 // window shows the editor, and closing the window ends it cleanly.
-#include "tests/gui/EditorLook.h"
+#include "tests/editor/EditorLook.h"
 #include "tests/host/under-x/HostedEditorSupport.h"
 
 #include <csignal>
