@@ -13,6 +13,10 @@ packages=(
     xvfb xauth matchbox-window-manager x11-utils libx11-dev libxtst-dev
     # a real LV2 host in real time (jalv against a dummy JACK server) and screenshots to probe
     jalv jackd2 imagemagick
+    # a JACK client of the tests' own (a transport master that plays into jalv and records it)
+    libjack-jackd2-dev
+    # a real DAW, headless: Ardour's Lua session tool and its VST3 scanner
+    ardour
     # the README's picture: xdotool keeps the Standalone's window at the editor's size
     xdotool
 )
