@@ -8,6 +8,9 @@
 #
 # The author's e-mail address is written as a bare <name@host>, which LV2 tools resolve as a file
 # relative to the bundle; it becomes <mailto:name@host>.
+#
+# The plug-in is described only as an lv2:Plugin, so hosts file it under a bare "Plugin"; it is
+# a gate, and says so (lv2:GatePlugin).
 # Usage: awk -v out=FIXED -f lv2-description.awk dsp.ttl
 function isWhole(x) { return x == int(x) }
 
@@ -20,5 +23,6 @@ function isWhole(x) { return x == int(x) }
         value = value < 0 ? -int(-value + 0.5) : int(value + 0.5)
     sub(/rdf:value [^ \t;]+/, sprintf("rdf:value %.9g", value))
 }
+/^\ta lv2:Plugin ;/ { sub(/lv2:Plugin/, "lv2:Plugin , lv2:GatePlugin") }
 /^\t\tfoaf:mbox <[^:>]*>/ { sub(/foaf:mbox </, "foaf:mbox <mailto:") }
 { print > out }

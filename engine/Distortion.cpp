@@ -137,9 +137,11 @@ Distortion::Distortion()
 
 void Distortion::setIsPowered (bool on)
 {
+    // The dry path stays phase-matched whatever the power, as it is after initialize and an order
+    // switch: the master's dry path carries the same all-pass, and a plain input mixed with it
+    // would comb around the crossover, so a distortion switched off while playing would sound
+    // unlike one that was off from the start.
     MixableEffectBase::setIsPowered (on);
-    for (auto& ramp : powerRamp)
-        ramp.setTargetValue (on ? 1.0f : 0.0f);
 }
 
 void Distortion::initialize (const juce::dsp::ProcessSpec& spec)

@@ -78,11 +78,28 @@ void QuendrilAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                          (juce::uint32) juce::jmax (1, channels) });
 }
 
+namespace
+{
+/** The musical position of a host position in quarter notes. A host that gives none but its
+    sample time and tempo is placed by those; without them it counts as the timeline's start. */
+double quartersOf (const juce::AudioPlayHead::PositionInfo& position, double sampleRate, double bpm)
+{
+    if (const auto quarters = position.getPpqPosition())
+        return *quarters;
+    const auto samples = position.getTimeInSamples();
+    if (samples.hasValue() && position.getBpm().hasValue() && sampleRate > 0.0)
+        return (double) *samples / sampleRate * bpm / 60.0;
+    return 0.0;
+}
+} // namespace
+
 void QuendrilAudioProcessor::readTransport()
 {
     auto& t = effect.transport;
     double bpm = t.transportBpm;
     bool havePosition = false;
+    const auto samplesToQuarters = [this] (double length, double tempo)
+    { return length * (1.0 / (effect.sampleRate * 60.0 / tempo)); };
 
     if (auto* playHead = getPlayHead())
     {
@@ -98,11 +115,12 @@ void QuendrilAudioProcessor::readTransport()
             const bool playing = position->getIsPlaying();
             double pos;
             if (playing || t.wasPlaying)
-                pos = position->getPpqPosition().orFallback (0.0);
+                pos = quartersOf (*position, effect.sampleRate, bpm);
             else
-                pos = t.lastBlockLength * (1.0 / (effect.sampleRate * 60.0 / bpm)) + t.lastPosition;
+                pos = samplesToQuarters (t.lastBlockLength, bpm) + t.lastPosition;
             if (! std::isfinite (pos))
                 pos = t.lastPosition;
+            t.runningPosition = pos;
             pos = (double) (float) pos;
 
             t.lastPosition = pos;
@@ -115,6 +133,20 @@ void QuendrilAudioProcessor::readTransport()
         }
     }
 
+    // Hosts that follow the LV2 time convention send a position only when the transport, its speed
+    // or its tempo changes: in between, a playing transport runs on by itself at the last tempo. It
+    // is carried unrounded, so the rounding of each block's position never adds up.
+    if (! havePosition && t.wasPlaying && effect.sampleRate > 0.0)
+    {
+        const auto pos = t.runningPosition + samplesToQuarters (t.lastBlockLength, t.transportBpm);
+        if (std::isfinite (pos))
+        {
+            havePosition = true;
+            t.runningPosition = pos;
+            t.lastPosition = t.transportPosition = (double) (float) pos;
+        }
+    }
+
     if (havePosition)
     {
         if (! t.loopSynced)
@@ -123,7 +155,7 @@ void QuendrilAudioProcessor::readTransport()
         effect.delay.setBpm (t.transportBpm);
     }
 
-    // Without a position a synced loop keeps its phase, while a free loop keeps running.
+    // Without a position a stopped synced loop keeps its phase, while a free loop keeps running.
     if (! t.loopSynced)
         t.continueFreeLoop();
 }

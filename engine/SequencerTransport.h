@@ -21,6 +21,7 @@ struct SequencerTransport
     int lastBlockLength = 0;
     bool wasPlaying = false;
     double lastPosition = 0.0;
+    double runningPosition = 0.0;     // lastPosition before its rounding to float precision
 
     /** Free mode: the loop is a time, so its length in bars follows the current tempo. */
     void applyFreeLoopLength() noexcept;

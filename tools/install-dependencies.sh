@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config ccache juce-modules-source
+    patch   # mends JUCE's LV2 client at configure time (cmake/juce-patches/)
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-inter fonts-quicksand
     clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 
 #include "engine/Distortion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -224,22 +225,25 @@ TEST (Distortion, MixZeroGivesThePhaseMatchedInput)
     EXPECT_EQ (s.run (4096, noise), phaseMatched (noise, 0, 4096));
 }
 
-TEST (Distortion, PowerOffFadesToExactlyTheInput)
+TEST (Distortion, PowerOffFadesToThePhaseMatchedInput)
 {
+    // Off, the dry path stays in phase with the master's dry path, as a section built off is.
     Section s;
     const Noise noise;
     s.run (4096, noise);
 
     s.d.setIsPowered (false);
     const auto out = s.run (4096, [&] (int i) { return noise (4096 + i); });
-    EXPECT_NE (out[100], noise (4096 + 100));
+    const auto expected = phaseMatched (noise, 0, 8192);
+    EXPECT_NE (out[100], expected[4096 + 100]);
     for (int i = wetFadeSamples; i < 4096; ++i)
-        ASSERT_EQ (out[(size_t) i], noise (4096 + i)) << i;
+        ASSERT_EQ (out[(size_t) i], expected[(size_t) (4096 + i)]) << i;
 }
 
 TEST (Distortion, ClearedMemoriesRampBackToThePhaseMatchedInput)
 {
-    // An order switch completes with the section off: the dry path returns to the all-pass version.
+    // An order switch completes with the section off: cleared, the dry path is the all-pass
+    // version of what comes after.
     Section s;
     const Noise noise;
     s.d.setIsPowered (false);
@@ -358,6 +362,43 @@ TEST_F (DistortionInProcessor, RecoversFromANonFiniteBlock)
     const auto out = runDc (2 * oneSecond);
     EXPECT_NEAR (out.getSample (0, 2 * oneSecond - 1), 0.48656f, 1.0e-4f);
     EXPECT_NEAR (out.getSample (1, 2 * oneSecond - 1), -0.43695f, 1.0e-4f);
+}
+
+// A saved session reopened must sound as it did: whether the distortion was switched off while
+// playing or was off from the start, the same settings give the same output once the ramps are
+// over, whatever the master mix.
+TEST (DistortionPowerHistory, SwitchedOffWhilePlayingSoundsAsBuiltOff)
+{
+    for (const float masterMix : { 75.0f, 100.0f })
+    {
+        SCOPED_TRACE (masterMix);
+        const auto input = [] (int channel, int i) { return 0.4f * (float) std::sin (0.052 * i + 0.9 * channel); };
+        ProcessorFixture switchedOff, builtOff;
+        for (auto* f : { &switchedOff, &builtOff })
+        {
+            f->isolate();
+            f->set ("master_mix", masterMix);
+        }
+        switchedOff.set ("distortion_power", 1.0f);
+        switchedOff.render (oneSecond / 2, input);
+        builtOff.render (oneSecond / 2, input);
+
+        switchedOff.set ("distortion_power", 0.0f);
+        switchedOff.render (oneSecond / 4, input); // the wet fade and the dry ramps end well within
+        builtOff.render (oneSecond / 4, input);
+
+        const auto a = switchedOff.render (oneSecond / 2, input);
+        const auto b = builtOff.render (oneSecond / 2, input);
+        for (int c = 0; c < 2; ++c)
+        {
+            const float peak = b.getMagnitude (c, 0, b.getNumSamples());
+            ASSERT_GT (peak, 0.1f);
+            float worst = 0.0f;
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+            EXPECT_LE (worst, peak * 1.0e-6f) << "channel " << c; // -120 dB of the peak
+        }
+    }
 }
 
 // The chain runs both channels in one call; that must give, bit for bit, what one call per

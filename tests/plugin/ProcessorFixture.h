@@ -52,24 +52,13 @@ public:
     void set (const juce::String& id, float plainValue) { params().setValue (id, plainValue); }
 
     /** Switches every section off so the chain is transparent apart from what a test turns on.
-        Note: a distortion that stays off through the start-up order switch passes an all-pass copy
-        of its input (in phase with the master's dry path); use makeDistortionPassInput() where a
-        test needs the plain input. */
+        Note: a distortion that is off passes an all-pass copy of its input, in phase with the
+        master's dry path. */
     void isolate()
     {
         for (auto* id : { "distortion_power", "delay_power", "reverb_power", "filter_power", "master_limiter" })
             set (id, 0.0f);
         set ("rhythm_trim", 100.0f);
-    }
-
-    /** Switched on and off again after start-up, the distortion passes its input unchanged. */
-    void makeDistortionPassInput()
-    {
-        renderSilence (8192);
-        set ("distortion_power", 1.0f);
-        renderSilence (2048);
-        set ("distortion_power", 0.0f);
-        renderSilence (4096);
     }
 
     /** Processes `numSamples` samples from `input(channel, index)` in blocks, returning the output. */

@@ -45,10 +45,12 @@ TEST_F (Transport, StoppedTransportRunsOnFromTheSecondBlock)
     EXPECT_EQ (t().transportPosition, 8.021333694458008);
 }
 
-TEST_F (Transport, WithoutPlayHeadTheLastTransportStays)
+TEST_F (Transport, WithoutAPositionAStoppedTransportStays)
 {
     f.playHead.info.setBpm (90.0);
     f.playHead.info.setPpqPosition (1.0);
+    f.playHead.info.setIsPlaying (false);
+    block();
     block();
     const auto phase = t().stepPhase;
     const auto increment = t().stepPhaseIncrement;
@@ -58,6 +60,61 @@ TEST_F (Transport, WithoutPlayHeadTheLastTransportStays)
     EXPECT_EQ (t().transportBpm, 90.0);
     EXPECT_EQ (t().stepPhase, phase);
     EXPECT_EQ (t().stepPhaseIncrement, increment);
+}
+
+// Hosts that follow the LV2 time convention send a position only when the transport changes.
+TEST_F (Transport, WithoutAPositionAPlayingTransportRunsOnAndANewPositionJumps)
+{
+    f.playHead.info.setBpm (90.0);
+    f.playHead.info.setPpqPosition (5.0);
+    block (300);
+    f.playHead.hasPosition = false;
+    for (int n = 1; n <= 3; ++n)
+    {
+        block (300);
+        const double quarters = 5.0 + n * 300 * 90.0 / (60.0 * 48000.0);
+        EXPECT_EQ (t().transportPosition, (double) (float) quarters) << n;
+        EXPECT_DOUBLE_EQ (t().stepPhase, std::fmod ((double) (float) quarters * 0.25, 1.0)) << n;
+        EXPECT_TRUE (t().transportPlaying);
+    }
+
+    f.playHead.hasPosition = true;
+    f.playHead.info.setPpqPosition (2.0);
+    block();
+    EXPECT_DOUBLE_EQ (t().stepPhase, 0.5);
+}
+
+TEST_F (Transport, APositionCarriedOnForLongDoesNotDrift)
+{
+    // Far into a song a float's step is larger than a block's rounding: rounded block by block,
+    // the carried position would wander off the host's grid.
+    f.playHead.info.setPpqPosition (1000.0);
+    block (64);
+    f.playHead.hasPosition = false;
+    const int blocks = 3000;
+    for (int n = 0; n < blocks; ++n)
+        block (64);
+    EXPECT_EQ (t().transportPosition, (double) (float) (1000.0 + blocks * 64 / 24000.0));
+}
+
+TEST_F (Transport, APlayingPositionWithoutQuartersIsPlacedByItsSampleTimeAndTempo)
+{
+    juce::AudioPlayHead::PositionInfo fromSamples;
+    fromSamples.setIsPlaying (true);
+    fromSamples.setBpm (90.0);
+    fromSamples.setTimeInSamples (80000); // 80000 / 48000 s at 90 BPM: 2.5 quarter notes
+    f.playHead.info = fromSamples;
+    block();
+    EXPECT_DOUBLE_EQ (t().transportPosition, 2.5);
+    EXPECT_DOUBLE_EQ (t().stepPhase, 0.625);
+
+    // Without a tempo the sample time cannot be placed: the timeline's start, as before.
+    juce::AudioPlayHead::PositionInfo withoutTempo;
+    withoutTempo.setIsPlaying (true);
+    withoutTempo.setTimeInSamples (80000);
+    f.playHead.info = withoutTempo;
+    block();
+    EXPECT_EQ (t().transportPosition, 0.0);
 }
 
 TEST_F (Transport, FreeLoopAdvancesOneIncrementPerSampleWithoutPlayHead)
