@@ -117,10 +117,13 @@ for _, s in ipairs (settings) do
 end
 
 -- The track's inputs are connected to the backend's first two capture ports, the sine channels.
+-- Each request reaches the engine on its next cycle: each is waited for before the next, so
+-- that the roll starts as a recording.
 track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+wait_until (10, "the track is not armed", function () return track:rec_enable_control ():get_value () == 1 end)
 Session:maybe_enable_record (false)
 Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-wait_until (10, "the transport did not start", function () return Session:transport_rolling () end)
+wait_until (10, "the transport did not start recording", function () return Session:actively_recording () end)
 ARDOUR.LuaAPI.usleep (math.floor (record_seconds * 1e6))
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 wait_until (10, "the transport did not stop", function () return not Session:transport_rolling () end)
