@@ -10,6 +10,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -272,10 +273,18 @@ TEST (JalvTransport, GateFollowsARollingJackTransportWithATempo)
         << "jalv did not join the graph with two outputs:\n" << GateRecording::readFile (work / "jalv.log");
     const auto inputs = ports (JackPortIsInput), outputs = ports (JackPortIsOutput);
     ASSERT_EQ (inputs.size(), 2u);
-    for (int c = 0; c < 2; ++c)
+    // jalv registers its ports before it activates its client, and JACK connects no port of an
+    // inactive client: each connection is made once jalv is active.
+    auto connect = [&] (const std::string& from, const std::string& to) {
+        return waitFor ([&] {
+            const int result = jack_connect (source->client, from.c_str(), to.c_str());
+            return result == 0 || result == EEXIST || ! jalv.running();
+        }) && jalv.running();
+    };
+    for (size_t c = 0; c < 2; ++c)
     {
-        ASSERT_EQ (jack_connect (source->client, jack_port_name (src.ports[c]), inputs[(size_t) c].c_str()), 0);
-        ASSERT_EQ (jack_connect (source->client, outputs[(size_t) c].c_str(), jack_port_name (rec.ports[c])), 0);
+        ASSERT_TRUE (connect (jack_port_name (src.ports[c]), inputs[c])) << "could not connect to " << inputs[c];
+        ASSERT_TRUE (connect (outputs[c], jack_port_name (rec.ports[c]))) << "could not connect " << outputs[c];
     }
 
     jack_transport_locate (source->client, (jack_nframes_t) std::lround (startInSteps * samplesPerStep));
