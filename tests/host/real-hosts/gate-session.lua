@@ -127,9 +127,11 @@ wait_until (10, "the transport did not start recording", function () return Sess
 ARDOUR.LuaAPI.usleep (math.floor (record_seconds * 1e6))
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 wait_until (10, "the transport did not stop", function () return not Session:transport_rolling () end)
-track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
--- The capture becomes a region once the butler has written it out.
+-- The capture becomes a region once the butler has written it out; the track stays armed until
+-- then, since a track disarmed before that drops its capture.
 wait_until (10, "nothing was recorded", function () return track:playlist ():region_list ():size () == 1 end)
+track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
+wait_until (10, "the track is still armed", function () return track:rec_enable_control ():get_value () == 0 end)
 Session:save_state ("", false, false, false, false, false)
 close_session ()
 AudioEngine:stop (false)
