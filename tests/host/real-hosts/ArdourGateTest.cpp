@@ -1,12 +1,13 @@
 // The built LV2 and VST3 in a real DAW: headless Ardour (its Lua session tool with the Dummy
-// backend) runs gate-session.lua, which records the backend's sine input onto a track through the
-// plug-in, saves and closes the session, then reopens it once for each engine block size and
-// exports. The exports are checked here: the gate's step edges on Ardour's 1/16 grid at two tempi
-// and two block sizes, from a start in the middle of a step, and the levels the settings give;
-// and the plug-in's state saved after each reopen equals the state saved before.
+// backend) runs gate-session.lua, which creates a session with the plug-in on a track monitoring
+// the backend's sine input, saves and closes it, then reopens it once for each engine block size
+// and exports the live input through the plug-in. The exports are checked here: the gate's step
+// edges on Ardour's 1/16 grid at two tempi and two block sizes, from a start in the middle of a
+// step, and the levels the settings give against the sine's own level; and the plug-in's state
+// saved after each reopen equals the state saved before.
 //
-// Ardour's runs take some seconds of real time (the recording rolls in real time), so they run
-// once per format and every test of that format reads their results.
+// Ardour's runs take some seconds, so they run once per format and every test of that format
+// reads their results.
 
 #include "GateRecording.h"
 
@@ -35,7 +36,8 @@ using GateRecording::readFloatWav;
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr double recordSeconds = 4.5;
+// The Dummy backend's "Sine Wave 1K, 1/3 Oct" input: one sine per channel at -18 dBFS.
+const double inputAmplitude = std::pow (10.0, -18.0 / 20.0);
 const char* const floatFormat = "export/BWAV 32float Export.format";
 constexpr double edgeToleranceMs = 2.0;
 constexpr double levelToleranceDb = 0.05;
@@ -203,12 +205,12 @@ ArdourRun runArdour (Format format)
         settings += item.str();
     }
 
-    // What Debian's ardour7-lua wrapper does, with the data folder above: one run records, then
-    // one run for each engine block size reopens the session and exports.
+    // What Debian's ardour7-lua wrapper does, with the data folder above: one run creates the
+    // session, then one run for each engine block size reopens it and exports.
     auto ardour = [&] (const std::string& phase, int blockSize) {
         std::string exports;
         for (const auto& c : exportCases)
-            if (phase == "record" ? exports.empty() : c.blockSize == blockSize)
+            if (phase == "create" ? exports.empty() : c.blockSize == blockSize)
                 exports += c.name + ":" + std::to_string (c.blockSize) + ":" + std::to_string (c.bpm) + ":"
                            + std::to_string (startSample (c)) + ":" + std::to_string (lengthSamples (c)) + ";";
         const auto log = run.work / (phase + "-" + std::to_string (blockSize) + ".log");
@@ -216,8 +218,7 @@ ArdourRun runArdour (Format format)
                                     + " ARDOUR_CONFIG_PATH=" + shellQuote (BRIMBLECAST_ARDOUR_CONFIG_DIR) + " ARDOUR_DLL_PATH=" + shellQuote (lib.string())
                                     + " " + shellQuote ((lib / "luasession").string()) + " " + shellQuote (std::string (BRIMBLECAST_ARDOUR_SCRIPTS) + "/gate-session.lua")
                                     + " " + phase + " " + shellQuote (run.work.string()) + " " + formatName (format) + " "
-                                    + shellQuote (lv2 ? BRIMBLECAST_LV2_URI : "Brimblecast") + " " + std::to_string (recordSeconds)
-                                    + " " + shellQuote (settings) + " " + shellQuote (exports);
+                                    + shellQuote (lv2 ? BRIMBLECAST_LV2_URI : "Brimblecast") + " " + shellQuote (settings) + " " + shellQuote (exports);
         const int status = runInHome (home, command, log);
         const auto output = readFile (log);
         run.log += output;
@@ -225,7 +226,7 @@ ArdourRun runArdour (Format format)
             run.failure = "Ardour's " + phase + " run exited with " + std::to_string (status) + "; its output:\n" + output;
         return run.failure.empty();
     };
-    if (ardour ("record", exportCases.front().blockSize))
+    if (ardour ("create", exportCases.front().blockSize))
         for (int blockSize : blockSizes())
             if (! ardour ("export", blockSize))
                 break;
@@ -239,28 +240,6 @@ const ArdourRun& ardourRun (Format format)
     if (found == runs.end())
         found = runs.emplace (format, runArdour (format)).first;
     return found->second;
-}
-
-/** The amplitude of each input channel, from the recording Ardour made of it. */
-std::vector<double> inputAmplitudes (const ArdourRun& run, std::string& problem)
-{
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::recursive_directory_iterator (run.work / "session/interchange"))
-        if (entry.path().extension() == ".wav")
-            sources.push_back (entry.path());
-    std::sort (sources.begin(), sources.end());   // "…%L.wav" before "…%R.wav"
-
-    std::vector<double> amplitudes;
-    for (const auto& source : sources)
-        for (const auto& channel : readFloatWav (source))
-        {
-            const auto envelope = GateRecording::sineEnvelope (channel);
-            amplitudes.push_back (GateRecording::mean (envelope, (long) envelope.size() / 4, (long) envelope.size() * 3 / 4));
-        }
-    if (amplitudes.size() != 2)
-        problem = "expected two recorded channels in " + (run.work / "session/interchange").string() + ", found "
-                  + std::to_string (amplitudes.size());
-    return amplitudes;
 }
 
 class ArdourGate : public ::testing::TestWithParam<Format>
@@ -306,7 +285,7 @@ TEST_P (ArdourGate, PluginStateReadBackEqualAfterEachReopen)
         return;
     const auto session = r.work / "session";
     const auto saved = savedPluginState (GetParam(), session, "gate");
-    ASSERT_FALSE (saved.empty()) << "no plug-in state in the session as recorded";
+    ASSERT_FALSE (saved.empty()) << "no plug-in state in the session as created";
     for (int blockSize : blockSizes())
         EXPECT_EQ (savedPluginState (GetParam(), session, "reopened-" + std::to_string (blockSize)), saved)
             << "the state after the reopen with " << blockSize << "-frame blocks differs";
@@ -317,10 +296,6 @@ TEST_P (ArdourGate, ExportGatesOnTheHostGridAtTheSettingsLevels)
     const auto& r = run();
     if (! r.failure.empty())
         return;
-    std::string problem;
-    const auto inputs = inputAmplitudes (r, problem);
-    ASSERT_TRUE (problem.empty()) << problem;
-
     for (const auto& c : exportCases)
     {
         SCOPED_TRACE (formatName (GetParam()) + " export " + c.name);
@@ -332,7 +307,7 @@ TEST_P (ArdourGate, ExportGatesOnTheHostGridAtTheSettingsLevels)
         for (size_t ch = 0; ch < 2; ++ch)
         {
             SCOPED_TRACE ("channel " + std::to_string (ch));
-            const auto measured = GateRecording::expectGateOnGrid (channels[ch], inputs[ch], grid, edgeToleranceMs, levelToleranceDb);
+            const auto measured = GateRecording::expectGateOnGrid (channels[ch], inputAmplitude, grid, edgeToleranceMs, levelToleranceDb);
             std::cout << formatName (GetParam()) << " " << c.name << " channel " << ch << ": " << measured << std::endl;
         }
     }

@@ -1,21 +1,22 @@
 -- Runs the built plug-in in headless Ardour, as a user would, in two kinds of run:
---   record: a session with one stereo track, the plug-in inserted and set, the Dummy backend's
---           sine input recorded onto the track for <record seconds>, the session saved and closed;
+--   create: a session with one stereo track monitoring its live input (the Dummy backend's sine
+--           input), the plug-in inserted and set, the session saved and closed;
 --   export: the session reopened (so the plug-in's settings come from its restored state), the
---           session saved again as a snapshot, and the track exported at each tempo over each range.
+--           session saved again as a snapshot, and the track's live input exported through the
+--           plug-in at each tempo over each range.
 --
--- Usage: ardour7-lua gate-session.lua <record|export> <work folder> <LV2|VST3> <plug-in name or URI>
---            <record seconds> <settings> <exports>
+-- Usage: ardour7-lua gate-session.lua <create|export> <work folder> <LV2|VST3> <plug-in name or URI>
+--            <settings> <exports>
 --   settings: "control name=value;...", values as the format's controls take them
 --   exports:  "export name:block size:bpm:start sample:length in samples;...", all of one block
---             size; the record run records with the first one's
+--             size; the create run runs the engine with the first one's
 -- Writes <work folder>/session (the export run adds the snapshot "reopened-<block size>", the
 -- plug-in's state saved again right after the reopen) and <work folder>/exports/<export name>.wav
 -- (32-bit float). Prints "done" at the end of a run.
 
 io.stdout:setvbuf ("line")
 
-local phase, work, format, plugin_name, record_seconds, settings_arg, exports_arg = arg[1], arg[2], arg[3], arg[4], tonumber (arg[5]), arg[6], arg[7]
+local phase, work, format, plugin_name, settings_arg, exports_arg = arg[1], arg[2], arg[3], arg[4], arg[5], arg[6]
 local rate = 48000
 local session_dir = work .. "/session"
 local session_name = "gate"
@@ -91,9 +92,9 @@ local function plugin_controls ()
 	return controls
 end
 
-if phase == "record" then
--- 1. The session, recorded and saved.
-step ("recording with " .. exports[1].block .. "-frame blocks")
+if phase == "create" then
+-- 1. The session, created and saved.
+step ("creating with " .. exports[1].block .. "-frame blocks")
 use_block_size (exports[1].block)
 if not create_session (session_dir, session_name, rate) then fail ("could not create the session") end
 
@@ -116,22 +117,11 @@ for _, s in ipairs (settings) do
 	control:set_value (s.value, PBD.GroupControlDisposition.NoGroup)
 end
 
--- The track's inputs are connected to the backend's first two capture ports, the sine channels.
--- Each request reaches the engine on its next cycle: each is waited for before the next, so
--- that the roll starts as a recording.
-track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
-wait_until (10, "the track is not armed", function () return track:rec_enable_control ():get_value () == 1 end)
-Session:maybe_enable_record (false)
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-wait_until (10, "the transport did not start recording", function () return Session:actively_recording () end)
-ARDOUR.LuaAPI.usleep (math.floor (record_seconds * 1e6))
-Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-wait_until (10, "the transport did not stop", function () return not Session:transport_rolling () end)
--- The capture becomes a region once the butler has written it out; the track stays armed until
--- then, since a track disarmed before that drops its capture.
-wait_until (10, "nothing was recorded", function () return track:playlist ():region_list ():size () == 1 end)
-track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
-wait_until (10, "the track is still armed", function () return track:rec_enable_control ():get_value () == 0 end)
+-- The track's inputs are connected to the backend's first two capture ports, the sine channels;
+-- the track plays what comes in, so an export runs that input through the plug-in.
+local monitoring = track:monitoring_control ()
+monitoring:set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+wait_until (10, "the track does not monitor its input", function () return monitoring:get_value () == ARDOUR.MonitorChoice.MonitorInput end)
 Session:save_state ("", false, false, false, false, false)
 close_session ()
 AudioEngine:stop (false)
@@ -148,6 +138,7 @@ step ("reopening with " .. exports[1].block .. "-frame blocks")
 if not load_session (session_dir, session_name) then fail ("could not reopen the session") end
 -- What the plug-in gives as its state now, saved beside the session as it was recorded.
 Session:save_state ("reopened-" .. exports[1].block, false, false, false, false, false)
+if the_track ():monitoring_control ():get_value () ~= ARDOUR.MonitorChoice.MonitorInput then fail ("the reopened track does not monitor its input") end
 
 for _, e in ipairs (exports) do
 	if e.block ~= exports[1].block then fail ("the exports of one run share one block size") end
