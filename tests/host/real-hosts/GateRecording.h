@@ -63,17 +63,30 @@ inline std::vector<std::vector<float>> readFloatWav (const std::filesystem::path
 }
 
 /** The amplitude of a gated sine, sample by sample. The sine's frequency is estimated from the
-    signal itself; the amplitude then follows from a sample and its neighbours' difference, exact
-    for a steady sine, so an edge stays as sharp as the gate made it. */
+    signal itself, as the median over short windows, so that the few windows an edge or a start
+    disturbs do not bend it; the amplitude then follows from a sample and its neighbours'
+    difference, exact for a steady sine, so an edge stays as sharp as the gate made it. */
 inline std::vector<double> sineEnvelope (const std::vector<float>& x)
 {
-    double cross = 0, energy = 0;
-    for (size_t n = 1; n + 1 < x.size(); ++n)
+    constexpr size_t window = 1024;
+    std::vector<double> estimates;
+    for (size_t from = 1; from + window + 1 <= x.size(); from += window)
     {
-        cross += (double) x[n] * ((double) x[n - 1] + x[n + 1]);
-        energy += (double) x[n] * x[n];
+        double cross = 0, energy = 0;
+        for (size_t n = from; n < from + window; ++n)
+        {
+            cross += (double) x[n] * ((double) x[n - 1] + x[n + 1]);
+            energy += (double) x[n] * x[n];
+        }
+        if (energy > 0)
+            estimates.push_back (std::clamp (cross / (2 * energy), -1.0, 1.0));
     }
-    const double cosOmega = energy > 0 ? std::clamp (cross / (2 * energy), -1.0, 1.0) : 1.0;
+    double cosOmega = 1.0;
+    if (! estimates.empty())
+    {
+        std::nth_element (estimates.begin(), estimates.begin() + (long) estimates.size() / 2, estimates.end());
+        cosOmega = estimates[estimates.size() / 2];
+    }
     const double twoSinOmega = 2 * std::sqrt (1 - cosOmega * cosOmega);
 
     std::vector<double> a (x.size(), 0.0);
