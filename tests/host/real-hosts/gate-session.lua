@@ -157,4 +157,6 @@ for _, e in ipairs (exports) do
 end
 AudioEngine:stop (false)
 print ("done")
+-- Written out now: the exit that follows, with the session still open, may not get that far.
+if io and io.flush then io.flush () end
 os.exit (0, false)
