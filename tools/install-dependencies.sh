@@ -16,6 +16,10 @@ packages=(
     jalv jackd2 imagemagick
     # the tests' own LV2 host: lilv and the LV2 headers
     liblilv-dev lv2-dev
+    # a JACK client of the tests' own (a transport master that plays into jalv and records it)
+    libjack-jackd2-dev
+    # a real DAW, headless: Ardour's Lua session tool and its VST3 scanner
+    ardour
     # the README's picture: xdotool keeps the Standalone's window at the editor's size
     xdotool
 )
