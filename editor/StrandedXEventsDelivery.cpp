@@ -14,8 +14,6 @@ StrandedXEventsDelivery::StrandedXEventsDelivery()
    #endif
 }
 
-StrandedXEventsDelivery::~StrandedXEventsDelivery() { stopTimer(); }
-
 void StrandedXEventsDelivery::timerCallback()
 {
    #if JUCE_LINUX || JUCE_BSD

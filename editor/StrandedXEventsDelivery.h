@@ -12,7 +12,6 @@ class StrandedXEventsDelivery : private juce::Timer
 {
 public:
     StrandedXEventsDelivery();
-    ~StrandedXEventsDelivery() override;
 
 private:
     void timerCallback() override;

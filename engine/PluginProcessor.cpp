@@ -132,26 +132,26 @@ void QuendrilAudioProcessor::readTransport()
         }
     }
 
-    // Hosts that follow the LV2 time convention send a position only when the transport, its speed
-    // or its tempo changes: in between, a playing transport runs on by itself at the last tempo. It
-    // is carried unrounded, so the rounding of each block's position never adds up.
-    if (! havePosition && t.wasPlaying && effect.sampleRate > 0.0)
-    {
-        const auto pos = t.runningPosition + samplesToQuarters (t.lastBlockLength, t.transportBpm);
-        if (std::isfinite (pos))
-        {
-            havePosition = true;
-            t.runningPosition = pos;
-            t.lastPosition = t.transportPosition = (double) (float) pos;
-        }
-    }
-
     if (havePosition)
     {
         if (! t.loopSynced)
             t.applyFreeLoopLength();
         t.deriveSyncedPhase();
         effect.delay.setBpm (t.transportBpm);
+    }
+    else if (t.wasPlaying && effect.sampleRate > 0.0)
+    {
+        // Hosts that follow the LV2 time convention send a position only when the transport, its
+        // speed or its tempo changes: in between, a playing transport runs on by itself at the
+        // last tempo, so the free loop's length and the delay lengths stay as they are. It is
+        // carried unrounded, so the rounding of each block's position never adds up.
+        const auto pos = t.runningPosition + samplesToQuarters (t.lastBlockLength, t.transportBpm);
+        if (std::isfinite (pos))
+        {
+            t.runningPosition = pos;
+            t.lastPosition = t.transportPosition = (double) (float) pos;
+            t.deriveSyncedPhase();
+        }
     }
 
     // Without a position a stopped synced loop keeps its phase, while a free loop keeps running.
