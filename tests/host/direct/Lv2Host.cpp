@@ -132,9 +132,9 @@ struct Lv2Host::World
             lv2_atom_forge_key (&forge, map (LV2_TIME__bar));
             lv2_atom_forge_long (&forge, p.bar);
             lv2_atom_forge_key (&forge, map (LV2_TIME__beatUnit));
-            lv2_atom_forge_int (&forge, 4);
+            lv2_atom_forge_int (&forge, p.beatUnit);
             lv2_atom_forge_key (&forge, map (LV2_TIME__beatsPerBar));
-            lv2_atom_forge_float (&forge, 4.0f);
+            lv2_atom_forge_float (&forge, p.beatsPerBar);
             lv2_atom_forge_key (&forge, map (LV2_TIME__beatsPerMinute));
             lv2_atom_forge_float (&forge, p.bpm);
             lv2_atom_forge_pop (&forge, &object);

@@ -6,15 +6,17 @@
 #include <vector>
 
 /** Where the host's transport stands at the start of a block, as Ardour and jalv describe it in a
-    time:Position: the sample time, the speed, the bar and the beat within it, and the tempo, in 4/4;
-    no time:beat. */
+    time:Position: the sample time, the speed, the bar and the beat within it, the meter and the
+    tempo; no time:beat. */
 struct HostPosition
 {
     int64_t frame = 0;
     float speed = 1.0f;
     int64_t bar = 0;
-    float barBeat = 0.0f;
+    float barBeat = 0.0f; // in beats of the meter's beat unit
     float bpm = 120.0f;
+    float beatsPerBar = 4.0f;
+    int32_t beatUnit = 4;
 };
 
 /** A small LV2 host over lilv for the built bundle, read from the build tree alone: it offers the

@@ -5,9 +5,14 @@
 
 #include "tests/host/direct/Lv2Host.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iomanip>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +26,28 @@ constexpr float inputLevel = 0.5f;
 // locate or a start may still be on its way; a gate a block or more off its grid is not.
 constexpr int settleSamples = (int) (0.002 * sampleRate);
 
+/** The steps that are on, among the sixteen. No shift by a whole number of steps short of sixteen
+    gives the same pattern, so a position off by whole quarter notes or bars shows in the output. */
+constexpr std::array<bool, 16> stepsOn { true, true, true, false, true, true, false, false,
+                                         true, false, false, true, false, true, false, false };
+
+bool stepIsOn (int64_t sixteenth) { return stepsOn[(size_t) (((sixteenth % 16) + 16) % 16)]; }
+
 /** A new time:Position from the host at the first block that starts at or after `atSeconds`: a
-    locate when it names a quarter note, a tempo change when it names only a tempo. */
+    locate when it names a quarter note, a tempo change when it names only a tempo, a stop or a
+    start when it changes the speed. A stopped host's transport stands still. */
 struct TransportChange
 {
     double atSeconds;
     std::optional<double> quarterNote;
     float bpm;
+    float speed = 1.0f;
+};
+
+struct Meter
+{
+    float beatsPerBar;
+    int32_t beatUnit;
 };
 
 struct TransportCase
@@ -38,56 +58,98 @@ struct TransportCase
     std::vector<int> blockLengths; // used in turn
     std::vector<TransportChange> changes;
     double seconds;
+    Meter meter = { 4.0f, 4 };
 };
 
 void PrintTo (const TransportCase& c, std::ostream* out) { *out << c.name; }
 
-/** Odd steps on and even steps off, sixteenth-note steps, the shortest fades and every effect off:
-    the output is the input while the step on the host's grid is odd, and silence otherwise. */
+/** The pattern above, sixteenth-note steps, the shortest fades and every effect off: the output is
+    the input while the step on the host's grid is on, and silence otherwise. */
 void setGatePattern (Lv2Host& host)
 {
     host.setParameter ("rhythm_step_size", 3.0f); // "1/16"
     host.setParameter ("rhythm_attack", 0.0f);
     host.setParameter ("rhythm_release", 0.0f);
-    for (int step = 2; step <= 16; step += 2)
-        host.setParameter ("power_" + std::to_string (step), 0.0f);
+    for (int step = 1; step <= 16; ++step)
+        host.setParameter ("power_" + std::to_string (step), stepsOn[(size_t) step - 1] ? 1.0f : 0.0f);
     for (const char* section : { "distortion_power", "delay_power", "reverb_power", "filter_power" })
         host.setParameter (section, 0.0f);
 }
 
-HostPosition positionAt (int64_t frame, double quarterNote, float bpm, float speed)
+HostPosition positionAt (int64_t frame, double quarterNote, float bpm, float speed, Meter meter)
 {
-    const auto bar = (int64_t) std::floor (quarterNote / 4.0);
-    return { frame, speed, bar, (float) (quarterNote - 4.0 * (double) bar), bpm };
+    const double quartersPerBeat = 4.0 / meter.beatUnit;
+    const double quartersPerBar = meter.beatsPerBar * quartersPerBeat;
+    const auto bar = (int64_t) std::floor (quarterNote / quartersPerBar);
+    const auto barBeat = (quarterNote - quartersPerBar * (double) bar) / quartersPerBeat;
+    return { frame, speed, bar, (float) barBeat, bpm, meter.beatsPerBar, meter.beatUnit };
 }
 
-/** What the gate did against the host's grid: samples where it was open on an even sixteenth or
-    closed on an odd one, away from the moments it may still be settling. */
+/** What the gate did on one channel against the host's grid: samples where it was open on an off
+    step or closed on an on step, away from the moments it may still be settling, and how long each
+    edge followed its grid line. */
 struct GridCheck
 {
     long wrongSamples = 0;
     std::string firstWrong;
     int settling = 0;
     int64_t lastSixteenth = 0;
+    double lastPosition = 0, lastLevel = 0;
+    std::optional<double> gridEdge; // in samples, the latest grid line where the pattern changes
+    double earliestEdge = 1e9, latestEdge = -1e9;
+    int edges = 0;
 
     void startSettling() { settling = settleSamples; }
 
-    void add (double seconds, double sixteenth, float output)
+    void add (int64_t sample, double sixteenth, float output)
     {
         const auto index = (int64_t) std::floor (sixteenth);
+        const double level = std::abs (output), threshold = 0.5 * inputLevel;
+        if (sample == 0)
+        {
+            lastSixteenth = index;
+            lastPosition = sixteenth;
+            lastLevel = level;
+        }
         if (index != lastSixteenth)
+        {
+            // A grid line the position ran across within a sample lies between the two samples;
+            // one it jumped to, at a locate or a stopped block's start, on the sample.
+            const bool ranAcross = index == lastSixteenth + 1 && sixteenth - lastPosition < 0.01;
+            if (stepIsOn (index) != stepIsOn (lastSixteenth))
+                gridEdge = (double) sample - (ranAcross ? (sixteenth - (double) index) / (sixteenth - lastPosition) : 0.0);
             startSettling();
+        }
         lastSixteenth = index;
+        lastPosition = sixteenth;
+
+        if ((level > threshold) != (lastLevel > threshold) && gridEdge && (double) sample - *gridEdge <= settleSamples)
+        {
+            const double crossing = (double) sample - (level - threshold) / (level - lastLevel);
+            const double offsetMs = (crossing - *gridEdge) / sampleRate * 1000.0;
+            earliestEdge = std::min (earliestEdge, offsetMs);
+            latestEdge = std::max (latestEdge, offsetMs);
+            ++edges;
+        }
+        lastLevel = level;
+
         if (settling > 0)
         {
             --settling;
             return;
         }
-        const bool shouldBeOpen = index % 2 == 0; // steps 1, 3, 5 ... are on
-        const bool open = std::abs (output) > 0.5f * inputLevel;
-        if (open != shouldBeOpen && wrongSamples++ == 0)
-            firstWrong = "at " + std::to_string (seconds) + " s, sixteenth " + std::to_string (sixteenth) + ", the gate is "
-                         + (open ? "open" : "closed");
+        const bool open = level > threshold;
+        if (open != stepIsOn (index) && wrongSamples++ == 0)
+            firstWrong = "at " + std::to_string ((double) sample / sampleRate) + " s, sixteenth " + std::to_string (sixteenth)
+                         + ", the gate is " + (open ? "open" : "closed");
+    }
+
+    std::string edgeOffsets() const
+    {
+        std::ostringstream line;
+        line << std::fixed << std::setprecision (3) << edges << " edges " << earliestEdge << " to " << latestEdge
+             << " ms after the grid";
+        return line.str();
     }
 };
 
@@ -103,47 +165,66 @@ TEST_P (Lv2HostTransport, GateStepsFallOnTheHostsGrid)
         std::fill (host.input (ch), host.input (ch) + maxBlockLength, inputLevel);
 
     // The host's sample time runs on evenly through tempo changes and jumps with a locate, as on
-    // a timeline at a constant tempo from its start.
-    int64_t frame = 0; // since the transport started
+    // a timeline at a constant tempo from its start; it stands still while the host is stopped.
     double quarterNote = c.startQuarterNote;
     float bpm = c.bpm;
     auto framesTo = [&] (double quarters) { return (int64_t) std::llround (quarters * 60.0 / bpm * sampleRate); };
-    int64_t hostFrameOffset = framesTo (quarterNote);
+    int64_t hostFrame = framesTo (quarterNote);
 
     // Stopped while the settings arrive and the switched-off sections fade out; then the transport
     // starts, sent once, and changes only as the case says.
     setGatePattern (host);
-    host.sendPosition (positionAt (hostFrameOffset, quarterNote, bpm, 0.0f));
+    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 0.0f, c.meter));
     for (int n = 0; n < 50; ++n)
         host.run (1024);
-    host.sendPosition (positionAt (hostFrameOffset, quarterNote, bpm, 1.0f));
-    GridCheck check;
-    check.startSettling();
+    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 1.0f, c.meter));
+
+    // Where the gate should stand: the host's position while it rolls. After a stop the gate runs
+    // on at the tempo, holding each block's start position for the whole block.
+    bool rolling = true;
+    double gateQuarter = quarterNote;
+    GridCheck checks[2];
+    for (auto& check : checks)
+        check.startSettling();
+    int64_t elapsed = 0; // samples since the transport started
     size_t nextChange = 0, nextBlock = 0;
-    while ((double) frame < c.seconds * sampleRate)
+    while ((double) elapsed < c.seconds * sampleRate)
     {
-        if (nextChange < c.changes.size() && (double) frame >= c.changes[nextChange].atSeconds * sampleRate)
+        if (nextChange < c.changes.size() && (double) elapsed >= c.changes[nextChange].atSeconds * sampleRate)
         {
             const auto& change = c.changes[nextChange++];
             bpm = change.bpm;
+            rolling = change.speed != 0.0f;
             if (change.quarterNote)
             {
                 quarterNote = *change.quarterNote;
-                hostFrameOffset = framesTo (quarterNote) - frame;
+                hostFrame = framesTo (quarterNote);
             }
-            host.sendPosition (positionAt (frame + hostFrameOffset, quarterNote, bpm, 1.0f));
-            check.startSettling();
+            host.sendPosition (positionAt (hostFrame, quarterNote, bpm, change.speed, c.meter));
+            gateQuarter = quarterNote;
+            for (auto& check : checks)
+                check.startSettling();
         }
         const int length = c.blockLengths[nextBlock++ % c.blockLengths.size()];
         host.run (length);
 
         const double quartersPerSample = bpm / 60.0 / sampleRate;
-        for (int i = 0; i < length; ++i)
-            check.add ((double) (frame + i) / sampleRate, 4.0 * (quarterNote + i * quartersPerSample), host.output (0)[i]);
-        frame += length;
-        quarterNote += length * quartersPerSample;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                checks[ch].add (elapsed + i, 4.0 * (gateQuarter + (rolling ? i * quartersPerSample : 0.0)), host.output (ch)[i]);
+        elapsed += length;
+        gateQuarter += length * quartersPerSample;
+        if (rolling)
+        {
+            quarterNote = gateQuarter;
+            hostFrame += length;
+        }
     }
-    EXPECT_EQ (check.wrongSamples, 0) << "first " << check.firstWrong;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (checks[ch].wrongSamples, 0) << "channel " << ch << ": first " << checks[ch].firstWrong;
+        std::cout << c.name << ", channel " << ch << ": " << checks[ch].edgeOffsets() << std::endl;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -154,5 +235,10 @@ INSTANTIATE_TEST_SUITE_P (
         TransportCase { "RollingAt90InEngineBlocksOf8192", 90.0f, 0.0, { 8192 }, {}, 3.0 },
         TransportCase { "LocateMidPlayJumpsAtOnce", 120.0f, 0.0, { 1000, 37 }, { { 1.0, 33.37, 120.0f } }, 2.5 },
         TransportCase { "TempoChangesMidPlayKeepTheGrid", 120.0f, 2.0, { 700, 3001 },
-                        { { 1.2, std::nullopt, 90.0f }, { 2.1, std::nullopt, 137.0f } }, 3.0 }),
+                        { { 1.2, std::nullopt, 90.0f }, { 2.1, std::nullopt, 137.0f } }, 3.0 },
+        // Other meters, some bars in and mid-bar. The loop is four quarter notes in every meter, so
+        // a beat unit or a bar length read wrongly moves the position by quarters that are no whole loop.
+        TransportCase { "SixEightFromMidBarAndALocate", 120.0f, 5 * 3.0 + 2.6 * 0.5, { 512, 1777 },
+                        { { 1.4, 7 * 3.0 + 4.5 * 0.5, 120.0f } }, 3.0, { 6.0f, 8 } },
+        TransportCase { "ThreeFourFromMidBar", 100.0f, 5 * 3.0 + 1.7, { 333, 4096 }, {}, 3.0, { 3.0f, 4 } }),
     [] (const auto& info) { return std::string (info.param.name); });
