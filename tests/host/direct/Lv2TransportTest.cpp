@@ -240,5 +240,9 @@ INSTANTIATE_TEST_SUITE_P (
         // a beat unit or a bar length read wrongly moves the position by quarters that are no whole loop.
         TransportCase { "SixEightFromMidBarAndALocate", 120.0f, 5 * 3.0 + 2.6 * 0.5, { 512, 1777 },
                         { { 1.4, 7 * 3.0 + 4.5 * 0.5, 120.0f } }, 3.0, { 6.0f, 8 } },
-        TransportCase { "ThreeFourFromMidBar", 100.0f, 5 * 3.0 + 1.7, { 333, 4096 }, {}, 3.0, { 3.0f, 4 } }),
+        TransportCase { "ThreeFourFromMidBar", 100.0f, 5 * 3.0 + 1.7, { 333, 4096 }, {}, 3.0, { 3.0f, 4 } },
+        // A stop sends one position and then none: the gate runs on at the tempo, its steps moving
+        // at blocks' starts, and a start goes on from where the transport stopped.
+        TransportCase { "StoppedRunsOnBlockByBlock", 120.0f, 9.3, { 256, 1000, 8192, 37 },
+                        { { 0.8, std::nullopt, 120.0f, 0.0f }, { 2.6, std::nullopt, 120.0f, 1.0f } }, 3.4 }),
     [] (const auto& info) { return std::string (info.param.name); });
