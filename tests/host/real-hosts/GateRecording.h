@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,11 +121,32 @@ struct Grid
     double onLevel, offLevel;            // of the input's amplitude
 };
 
+/** What a recording's check measured: its edges' offsets from their grid lines, and how far the
+    whole steps' levels were off. */
+struct Measured
+{
+    int edges = 0;
+    double earliestMs = 0, latestMs = 0;
+    double worstOnDb = 0, worstOffDb = 0;
+};
+
+inline std::ostream& operator<< (std::ostream& out, const Measured& m)
+{
+    std::ostringstream line;
+    line << std::fixed << std::setprecision (3);
+    if (m.edges > 0)
+        line << m.edges << " edges at " << m.earliestMs << " to " << m.latestMs << " ms from the grid";
+    else
+        line << "no edges";
+    line << "; on steps off their level by up to " << m.worstOnDb << " dB, off steps by up to " << m.worstOffDb << " dB";
+    return out << line.str();
+}
+
 /** Checks one channel of a recording (failures through GoogleTest, edges within edgeToleranceMs of
-    the grid, every whole step's middle half within levelToleranceDb of its level) and returns a
-    line of what it measured. */
-inline std::string expectGateOnGrid (const std::vector<float>& channel, double inputAmplitude, const Grid& g,
-                                     double edgeToleranceMs, double levelToleranceDb)
+    the grid, or up to lateByMs more after it, every whole step's middle half within
+    levelToleranceDb of its level) and returns what it measured. */
+inline Measured expectGateOnGrid (const std::vector<float>& channel, double inputAmplitude, const Grid& g,
+                                  double edgeToleranceMs, double levelToleranceDb, double lateByMs = 0)
 {
     const auto envelope = sineEnvelope (channel);
     const auto length = (long) envelope.size();
@@ -175,19 +197,13 @@ inline std::string expectGateOnGrid (const std::vector<float>& channel, double i
             continue;
         }
         const double offsetMs = (best - grid) / g.sampleRate * 1000;
-        EXPECT_LE (std::abs (offsetMs), edgeToleranceMs) << "the edge of step " << n << " is " << offsetMs << " ms off the grid";
+        EXPECT_TRUE (offsetMs >= -edgeToleranceMs && offsetMs <= edgeToleranceMs + lateByMs)
+            << "the edge of step " << n << " is " << offsetMs << " ms off the grid";
         earliest = std::min (earliest, offsetMs);
         latest = std::max (latest, offsetMs);
         ++edges;
     }
 
-    std::ostringstream line;
-    line << std::fixed << std::setprecision (3);
-    if (edges > 0)
-        line << edges << " edges at " << earliest << " to " << latest << " ms from the grid";
-    else
-        line << "no edges";
-    line << "; on steps off their level by up to " << worstOn << " dB, off steps by up to " << worstOff << " dB";
-    return line.str();
+    return { edges, edges > 0 ? earliest : 0.0, edges > 0 ? latest : 0.0, worstOn, worstOff };
 }
 } // namespace GateRecording
