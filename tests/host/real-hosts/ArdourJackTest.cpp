@@ -199,7 +199,9 @@ JackRun runOnJack (Format format)
                 return false;
         return true;
     };
-    if (! waitFor ([&] { return (log ("ardour.log").find ("\nready\n") != std::string::npos && connected()) || ! ardour.running(); }, 60)
+    // The waits only guard against a hung host: on a loaded machine the synchronous graph runs
+    // slower than real time, and Ardour's start with it, but every block still comes through.
+    if (! waitFor ([&] { return (log ("ardour.log").find ("\nready\n") != std::string::npos && connected()) || ! ardour.running(); }, 180)
         || ! ardour.running())
     {
         run.failure = "Ardour did not connect the track between the test's clients; its output:\n" + log ("ardour.log");
@@ -207,7 +209,7 @@ JackRun runOnJack (Format format)
     }
 
     rec->armed = true;
-    const bool recorded = waitFor ([&] { return rec->done.load() || ! ardour.running(); }, 60) && rec->done;
+    const bool recorded = waitFor ([&] { return rec->done.load() || ! ardour.running(); }, 240) && rec->done;
     std::ofstream (work / "stop");
     waitFor ([&] { return ! ardour.running(); }, 20);
     if (! recorded || rec->stoppedAt == 0)

@@ -3,7 +3,7 @@
 -- test's source client, the master's outputs go to the test's recorder client, and Ardour follows
 -- the JACK transport, which the test rolls and stops (the scratch home's configuration makes JACK
 -- Ardour's transport master). Prints "ready" once the graph is connected, then runs until the
--- file <work folder>/stop appears (two minutes at the most), and prints "done".
+-- file <work folder>/stop appears (ten minutes at the most), and prints "done".
 --
 -- Usage: ardour7-lua jack-session.lua <work folder> <LV2|VST3> <plug-in name or URI> <settings>
 --            <source client> <recorder client>
@@ -35,7 +35,7 @@ connect (track:input (), { source .. ":out_1", source .. ":out_2" })
 connect (Session:master_out ():output (), { recorder .. ":in_1", recorder .. ":in_2" })
 print ("ready")
 
-G.wait_until (120, "no stop file within two minutes", function ()
+G.wait_until (600, "no stop file within ten minutes", function ()
 	local f = io.open (work .. "/stop", "r")
 	if f then f:close () return true end
 	return false
