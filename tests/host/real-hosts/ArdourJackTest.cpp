@@ -44,7 +44,7 @@ constexpr size_t stoppedFrames = 4 * (size_t) sampleRate;      // before the rol
 // Where the transport stops: a block start 2560 frames into step 32, far enough from a step's
 // start that a jump back to one shows.
 constexpr jack_nframes_t stopFrame = 190 * blockSize;
-constexpr size_t recordFrames = 2 * stoppedFrames + stopFrame + 64 * blockSize;   // room for Ardour's start
+constexpr size_t recordFrames = 2 * stoppedFrames + stopFrame + 64 * blockSize;   // room for the roll's start
 constexpr float inputAmplitude = 0.25f;
 constexpr double gridToleranceMs = 2.0;
 // Stopped, the position moves on block by block, so a step's edge may fall on the block start
