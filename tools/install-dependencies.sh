@@ -16,7 +16,8 @@ packages=(
     jalv jackd2 imagemagick
     # the tests' own LV2 host: lilv and the LV2 headers
     liblilv-dev lv2-dev
-    # a JACK client of the tests' own (a transport master that plays into jalv and records it)
+    # a JACK client of the tests' own (a transport master that plays into jalv and records it;
+    # the source, recorder and transport around Ardour on JACK)
     libjack-jackd2-dev
     # a real DAW, headless: Ardour's Lua session tool and its VST3 scanner
     ardour

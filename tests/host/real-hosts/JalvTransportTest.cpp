@@ -6,28 +6,25 @@
 // master's grid. One jalv session serves every test.
 
 #include "GateRecording.h"
+#include "JackGraph.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
+using JackGraph::Child;
+using JackGraph::JackClient;
+using JackGraph::waitFor;
 
 namespace
 {
@@ -53,78 +50,10 @@ std::vector<std::string> jalvControls()
     return c;
 }
 
-/** A child process with its output into a log file; stdin a pipe held open, since jalv's console
-    quits at the end of its input. Stopped with SIGTERM when it goes. */
-struct Child
-{
-    Child (const std::vector<std::string>& argv, const fs::path& log)
-    {
-        int in[2];
-        if (pipe (in) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            dup2 (in[0], 0);
-            const int out = open (log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2 (out, 1);
-            dup2 (out, 2);
-            close (in[1]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back (const_cast<char*> (a.c_str()));
-            args.push_back (nullptr);
-            execvp (args[0], args.data());
-            _exit (127);
-        }
-        close (in[0]);
-        stdinPipe = in[1];
-    }
-
-    bool running() { return pid > 0 && waitpid (pid, &status, WNOHANG) == 0; }
-
-    ~Child()
-    {
-        if (pid > 0 && running())
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, &status, 0);
-        }
-        if (stdinPipe >= 0)
-            close (stdinPipe);
-    }
-
-    pid_t pid = -1;
-    int stdinPipe = -1;
-    int status = 0;
-};
-
-/** Polls ready() every 10 ms until it holds; false when it never did within a minute (a hung
-    host, never a measure of speed). */
-template <typename Ready>
-bool waitFor (Ready ready)
-{
-    for (int i = 0; i < 6000; ++i, std::this_thread::sleep_for (std::chrono::milliseconds (10)))
-        if (ready())
-            return true;
-    return false;
-}
-
 /** The source: a sine per channel, and the transport's bars, beats and tempo. */
-struct Source
+struct Source : JackGraph::SineSource
 {
-    static int process (jack_nframes_t frames, void* arg)
-    {
-        auto& s = *static_cast<Source*> (arg);
-        for (int c = 0; c < 2; ++c)
-        {
-            auto* out = static_cast<float*> (jack_port_get_buffer (s.ports[c], frames));
-            for (jack_nframes_t i = 0; i < frames; ++i)
-                out[i] = inputAmplitude * (float) std::sin (2 * M_PI * s.frequencies[c] * (double) (s.phase + i) / sampleRate);
-        }
-        s.phase += frames;
-        return 0;
-    }
+    Source() : SineSource (inputAmplitude, sampleRate) {}
 
     static void timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* pos, int, void*)
     {
@@ -139,10 +68,6 @@ struct Source
         pos->tick = (int32_t) ((beats - std::floor (beats)) * pos->ticks_per_beat);
         pos->bar_start_tick = (double) (pos->bar - 1) * 4 * pos->ticks_per_beat;
     }
-
-    jack_port_t* ports[2] {};
-    const double frequencies[2] { 397, 500 };
-    uint64_t phase = 0;
 };
 
 /** The recorder: jalv's output from the first rolling block on, and where the transport stood at
@@ -260,17 +185,6 @@ struct Recorder
     std::atomic<bool> armed { false }, done { false };
 };
 
-struct JackClient
-{
-    explicit JackClient (const char* name) : client (jack_client_open (name, JackNoStartServer, nullptr)) {}
-    ~JackClient()
-    {
-        if (client != nullptr)
-            jack_client_close (client);
-    }
-    jack_client_t* client;
-};
-
 /** The dummy JACK server, the source, jalv with the plug-in, and the recorder, connected. */
 struct Session
 {
@@ -338,7 +252,7 @@ struct Session
 
         for (int c = 0; c < 2; ++c)
             src.ports[c] = jack_port_register (source->client, c == 0 ? "out_1" : "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback (source->client, Source::process, &src);
+        jack_set_process_callback (source->client, Source::process, static_cast<JackGraph::SineSource*> (&src));
         if (jack_activate (source->client) != 0 || jack_set_timebase_callback (source->client, 0, Source::timebase, &src) != 0)
             return "the source did not become the timebase master";
 
