@@ -4,6 +4,7 @@
 #include "tests/host/under-x/HostedEditorSupport.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,13 +121,13 @@ protected:
         home.deleteRecursively();
     }
 
-    /** Starts the app in a fresh home and waits for its window. */
-    void start()
+    /** Starts the app in a fresh home and waits for its window on the server. */
+    void start (xtest::XServer& server)
     {
         ASSERT_TRUE (home.createDirectory());
         app = std::make_unique<StandaloneProcess> (home);
         ASSERT_TRUE (app->isStarted());
-        ASSERT_TRUE (xtest::waitUntil ([&] { return (window = x.findViewableWindowOf (app->processId())) != 0; }, 15000))
+        ASSERT_TRUE (xtest::waitUntil ([&] { return (window = server.findViewableWindowOf (app->processId())) != 0; }, 15000))
             << "no window of the app appeared";
     }
 
@@ -147,7 +148,7 @@ protected:
 
 TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
 {
-    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_NO_FATAL_FAILURE (start (x));
     // matchbox maximises the app's window; the editor keeps its aspect in the window's top-left
     // part, below the app's own bar, with the window's own colour beside and below it.
     const auto bounds = x.screenBoundsOf (window);
@@ -199,7 +200,7 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
 // (TearDown fails on any JUCE assertion the app writes).
 TEST_F (StandaloneUnderX, QuitsCleanlyOnSigterm)
 {
-    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_NO_FATAL_FAILURE (start (x));
     const auto bounds = x.screenBoundsOf (window);
     ASSERT_TRUE (xtest::waitUntil ([&] {
         const auto shot = hostx::takeScreenshot();
@@ -213,4 +214,39 @@ TEST_F (StandaloneUnderX, QuitsCleanlyOnSigterm)
     if (HasFatalFailure())
         return;
     EXPECT_TRUE (settings.existsAsFile()) << "the app quit without saving its settings";
+}
+
+namespace
+{
+/** Runs tests/support/x-server.sh with the action on a server of the test's own. */
+bool ownXServer (const char* action, const juce::File& state)
+{
+    juce::ChildProcess script;
+    return script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() }, 0)
+        && script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
+}
+} // namespace
+
+// The X server going away under the app (a session that ends, an xvfb-run that is stopped) ends
+// it as closing its window does; Xlib would exit the process at once, with JUCE still running.
+// The app runs on a server of the test's own, which the test then stops.
+TEST_F (StandaloneUnderX, QuitsCleanlyWhenItsXServerGoes)
+{
+    const auto state = juce::File::createTempFile ("x-server");
+    ASSERT_TRUE (ownXServer ("start", state)) << "the test's own X server did not start";
+    const auto display = state.getChildFile ("display").loadFileAsString().trim();
+    const juce::String sharedDisplay (std::getenv ("DISPLAY"));
+    setenv ("DISPLAY", display.toRawUTF8(), 1);
+    {
+        xtest::XServer own;
+        ASSERT_TRUE (own.isOpen());
+        start (own);
+    }
+    setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
+    const auto stopped = ownXServer ("stop", state);
+    state.deleteRecursively();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE (stopped);
+    expectCleanExit ("when its X server went away");
 }
