@@ -13,7 +13,8 @@ constexpr float cornerSideRatio = 0.015f;
 } // namespace
 
 QuendrilAudioProcessorEditor::QuendrilAudioProcessorEditor (QuendrilAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), editorComponent (p)
+    : AudioProcessorEditor (p), processor (p), editorComponent (p),
+      backgroundPicture (juce::ImageFileFormat::loadFrom (BinaryData::background_png, BinaryData::background_pngSize))
 {
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -87,8 +88,7 @@ void QuendrilAudioProcessorEditor::resized()
 
     background = {};
     if (width > 0 && height > 0)
-        background = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize)
-                         .rescaled (width, height, juce::Graphics::highResamplingQuality);
+        background = backgroundPicture.rescaled (width, height, juce::Graphics::highResamplingQuality);
 
     const auto scale = juce::jlimit (minScale, maxScale, (float) height / (float) designHeight);
     storeScale (scale);

@@ -47,6 +47,9 @@ private:
     QuendrilAudioProcessor& processor;
     QuendrilEditorComponent editorComponent;
     float displayScale = 1.0f;
+    // The picture at its full size, decoded for this editor alone: juce::ImageCache would keep it
+    // past the editor, on a timer. Below it the picture as the window shows it.
+    const juce::Image backgroundPicture;
     juce::Image background;
     PluginLookAndFeel lookAndFeel;
     std::unique_ptr<quendril::ResizeCorner> resizeCorner;

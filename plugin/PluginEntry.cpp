@@ -3,6 +3,7 @@
 // libraries, so the engine never reaches up into the editor.
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "plugin/QuitOnTermination.h"
 
 juce::AudioProcessorEditor* QuendrilAudioProcessor::createEditor()
 {
@@ -11,6 +12,9 @@ juce::AudioProcessorEditor* QuendrilAudioProcessor::createEditor()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    const MessageThreadTurn buildTurn (juce::PluginHostType::getPluginLoadedAs());
+    const auto wrapper = juce::PluginHostType::getPluginLoadedAs();
+    if (wrapper == juce::AudioProcessor::wrapperType_Standalone)
+        quitOnTermination();
+    const MessageThreadTurn buildTurn (wrapper);
     return new QuendrilAudioProcessor();
 }

@@ -1,6 +1,7 @@
 #include "toolkit/ClickThroughCombo.h"
 
 #include "toolkit/ColourIds.h"
+#include "toolkit/EmbeddedImages.h"
 #include "toolkit/Fonts.h"
 
 #include "QuendrilData.h"
@@ -13,11 +14,6 @@ constexpr juce::uint8 outlineAlpha = 0x4C;
 /** The level bars' opacity, the faintest first. */
 constexpr juce::uint8 barAlphas[] = { 0x40, 0x80, 0xBF, 0xFF };
 constexpr float fontHeight = 14.0f;
-
-juce::Image loadImage (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 } // namespace
 
 ClickThroughCombo::ClickThroughCombo (ParameterManager& registry, juce::String id, Type typeToShow)
@@ -61,11 +57,11 @@ void ClickThroughCombo::mouseDown (const juce::MouseEvent&)
 
 //==============================================================================
 ClickThroughCombo::ClickThroughComboLnf::ClickThroughComboLnf()
-    : innerShadowImage (loadImage (QuendrilData::innershadow_png, QuendrilData::innershadow_pngSize)),
-      slopeIcons { loadImage (QuendrilData::filter_slope_0_icon_png, QuendrilData::filter_slope_0_icon_pngSize),
-                   loadImage (QuendrilData::filter_slope_1_icon_png, QuendrilData::filter_slope_1_icon_pngSize),
-                   loadImage (QuendrilData::filter_slope_2_icon_png, QuendrilData::filter_slope_2_icon_pngSize),
-                   loadImage (QuendrilData::filter_slope_3_icon_png, QuendrilData::filter_slope_3_icon_pngSize) }
+    : innerShadowImage (embeddedImage (QuendrilData::innershadow_png, QuendrilData::innershadow_pngSize)),
+      slopeIcons { embeddedImage (QuendrilData::filter_slope_0_icon_png, QuendrilData::filter_slope_0_icon_pngSize),
+                   embeddedImage (QuendrilData::filter_slope_1_icon_png, QuendrilData::filter_slope_1_icon_pngSize),
+                   embeddedImage (QuendrilData::filter_slope_2_icon_png, QuendrilData::filter_slope_2_icon_pngSize),
+                   embeddedImage (QuendrilData::filter_slope_3_icon_png, QuendrilData::filter_slope_3_icon_pngSize) }
 {
 }
 
@@ -84,9 +80,7 @@ void ClickThroughCombo::ClickThroughComboLnf::getIdealPopupMenuItemSize (const j
 
 juce::Font ClickThroughCombo::ClickThroughComboLnf::getComboBoxFont (juce::ComboBox&)
 {
-    auto font = InterBold;
-    font.setHeight (fontHeight);
-    return font;
+    return InterBold.withHeight (fontHeight);
 }
 
 // The text label keeps no size: no item text ever shows.

@@ -1,6 +1,7 @@
 #include "toolkit/Handle.h"
 
 #include "QuendrilData.h"
+#include "toolkit/EmbeddedImages.h"
 #include "toolkit/ColourIds.h"
 
 namespace quendril
@@ -23,7 +24,7 @@ void Handle::paint (juce::Graphics& g)
     g.drawEllipse (area.reduced (ringInset), 1.0f);
 
     g.setOpacity (1.0f);
-    const auto cap = juce::ImageCache::getFromMemory (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
+    const auto cap = embeddedImage (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
     if (cap.isValid())
         g.drawImage (cap, area, juce::RectanglePlacement::centred);
 

@@ -7,8 +7,6 @@ namespace quendril
 QuendrilSectionLabel::QuendrilSectionLabel()
     : juce::Label (juce::String(), juce::String())
 {
-    auto font = InterBold;
-    font.setHeight (28.0f);
-    setFont (font);
+    setFont (InterBold.withHeight (28.0f));
 }
 } // namespace quendril

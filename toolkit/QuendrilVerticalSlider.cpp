@@ -1,6 +1,7 @@
 #include "toolkit/QuendrilVerticalSlider.h"
 
 #include "QuendrilData.h"
+#include "toolkit/EmbeddedImages.h"
 #include "toolkit/Fonts.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void QuendrilVerticalSlider::VerticalSliderLnf::drawLinearSlider (juce::Graphics
     glowShadow.render (g, ringOutline);
 
     g.setOpacity (1.0f);
-    const auto cap = juce::ImageCache::getFromMemory (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
+    const auto cap = embeddedImage (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
     if (cap.isValid())
         g.drawImage (cap, thumb, juce::RectanglePlacement::centred);
 

@@ -1,6 +1,7 @@
 #include "toolkit/RoundToggleParts.h"
 
 #include "QuendrilData.h"
+#include "toolkit/EmbeddedImages.h"
 
 namespace quendril::RoundToggleParts
 {
@@ -27,8 +28,7 @@ juce::PathStrokeType ringStroke()
 
 void drawCap (juce::Graphics& g, juce::Rectangle<float> square)
 {
-    // Decoded once; the cache hands out the same image afterwards.
-    const auto cap = juce::ImageCache::getFromMemory (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
+    const auto cap = embeddedImage (QuendrilData::round_button_png, QuendrilData::round_button_pngSize);
     g.setOpacity (1.0f);
     g.drawImage (cap, square, juce::RectanglePlacement::centred);
 }

@@ -49,6 +49,20 @@ inline juce::StringArray binariesLoadedFromElsewhere()
     return elsewhere;
 }
 
+/** Whether this build's binary of the format is mapped into this process: loaded, and not yet
+    unloaded by the host. */
+inline bool isLoaded (Format format)
+{
+    const auto binary = juce::File (BRIMBLECAST_ARTEFACTS_DIR)
+                            .getChildFile (format == Format::vst3 ? "VST3/Brimblecast.vst3/Contents/x86_64-linux/Brimblecast.so"
+                                                                  : "LV2/Brimblecast.lv2/libBrimblecast.so");
+    std::ifstream maps ("/proc/self/maps");
+    for (std::string line; std::getline (maps, line);)
+        if (juce::File (juce::String (line).fromFirstOccurrenceOf (" /", true, false).trim()) == binary)
+            return true;
+    return false;
+}
+
 /** An instance of this build's plug-in in the format; null when it cannot be made, or when the
     host took a copy from elsewhere. */
 inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize)

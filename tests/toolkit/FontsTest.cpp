@@ -5,7 +5,7 @@ namespace
 {
 struct FontCase
 {
-    const juce::Font* font;
+    const quendril::EmbeddedFont* font;
     const char* family;
     const char* style;
     /** The packaged face the resource is made from. */
@@ -78,7 +78,7 @@ Setting settingOf (const juce::Font& face)
 
 TEST_P (EmbeddedFonts, LoadWithTheirFamilyAndStyleAndDrawInk)
 {
-    const auto& font = *GetParam().font;
+    const auto font = GetParam().font->font();
     ASSERT_NE (font.getTypefacePtr(), nullptr);
     // Quicksand's packaged faces carry their weight in the family name ("Quicksand Light",
     // style "Regular"); Inter's in the style. Family and style together name the face either way.
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P (Toolkit, EmbeddedFonts, ::testing::ValuesIn (fontCases
 
 TEST_P (EmbeddedFonts, SetALineExactlyAsThePackagedFaceItIsNamedFor)
 {
-    const auto embedded = settingOf (*GetParam().font);
+    const auto embedded = settingOf (GetParam().font->font());
     const auto packaged = settingOf (packagedFace (GetParam().file));
     EXPECT_NEAR (embedded.width, packaged.width, 0.01f);
     EXPECT_NEAR (embedded.ink, packaged.ink, 0.001 * packaged.ink);

@@ -42,8 +42,8 @@ TEST (QuendrilSectionLabel, UsesInterBoldAtHeight28WhateverItsText)
     quendril::QuendrilSectionLabel label;
     label.setText ("Distortion", juce::dontSendNotification);
     const auto font = label.getFont();
-    EXPECT_EQ (font.getTypefaceName(), quendril::InterBold.getTypefaceName());
-    EXPECT_EQ (font.getTypefaceStyle(), quendril::InterBold.getTypefaceStyle());
+    EXPECT_EQ (font.getTypefaceName(), quendril::InterBold.font().getTypefaceName());
+    EXPECT_EQ (font.getTypefaceStyle(), quendril::InterBold.font().getTypefaceStyle());
     EXPECT_FLOAT_EQ (font.getHeight(), 28.0f);
     EXPECT_TRUE (label.getName().isEmpty());
     EXPECT_EQ (label.getText(), "Distortion");

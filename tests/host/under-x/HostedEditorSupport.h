@@ -1,14 +1,13 @@
 #pragma once
 
+#include "tests/support/StandardErrorWatch.h"
 #include "tests/support/XTestSupport.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <atomic>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 /** What a DAW around the built plug-in does under X: it runs the audio, shows the editor in a
     window of its own and looks at the screen. Message thread only, but for the audio thread. */
@@ -147,54 +146,6 @@ private:
     std::unique_ptr<xtest::DesktopWindow> window;
 };
 
-/** Keeps a copy of what the process (and any child it starts) writes to the standard error
-    stream while it watches. The plug-in's JUCE is a copy of its own, whose assertions never reach
-    the test's logger: they are only written there. */
-class StandardErrorWatch
-{
-public:
-    StandardErrorWatch()
-    {
-        std::fflush (stderr);
-        saved = ::dup (2);
-        copy = std::tmpfile();
-        if (saved >= 0 && copy != nullptr)
-            ::dup2 (::fileno (copy), 2);
-    }
-
-    ~StandardErrorWatch() { finish(); }
-
-    /** Stops watching, passes on what was written, and returns the JUCE assertions in it. */
-    juce::StringArray finish()
-    {
-        juce::StringArray assertions;
-        if (copy == nullptr)
-            return assertions;
-        std::cerr.flush();
-        std::fflush (stderr);
-        ::dup2 (saved, 2);
-        ::close (saved);
-
-        std::rewind (copy);
-        std::string text;
-        char chunk[4096];
-        for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), copy)) > 0;)
-            text.append (chunk, n);
-        std::fclose (copy);
-        copy = nullptr;
-        std::cerr << text;
-
-        for (const auto& line : juce::StringArray::fromLines (juce::String (text)))
-            if (line.startsWith ("JUCE Assertion failure"))
-                assertions.add (line);
-        return assertions;
-    }
-
-private:
-    int saved = -1;
-    std::FILE* copy = nullptr;
-};
-
 /** Base of the tests under X that host the built binaries: they skip without an X display, and
     fail on a JUCE assertion of the plug-in's as well as of their own. */
 class HostedUnderXTest : public ::testing::Test
@@ -210,8 +161,8 @@ protected:
         standardError = std::make_unique<StandardErrorWatch>();
     }
 
-    /** Call before the last plug-in instance goes: the plug-in's JUCE shuts down with it, on the
-        host's thread, and JUCE's image cache then reports its running timer. */
+    /** Call after the plug-in's instances are gone: its JUCE shuts down with the last of them, on
+        the host's thread, and what it reports then counts as well. */
     void TearDown() override
     {
         if (standardError == nullptr)

@@ -31,8 +31,8 @@ protected:
     {
         window.reset();
         audio.reset();
-        HostedUnderXTest::TearDown();
         instance.reset();
+        HostedUnderXTest::TearDown();
     }
 
     /** Opens the editor in a host window and waits until its panels are on the screen. */
@@ -314,6 +314,20 @@ TEST_P (HostedEditorUnderX, OpensAndClosesTwentyTimesUnderAutomation)
     EXPECT_TRUE (xtest::waitUntil ([&] { return x.countWindows() <= windows; })) << x.countWindows() << " windows, " << windows << " before";
     EXPECT_LE (openFileDescriptors(), files);
     EXPECT_LT (residentKilobytes() - memory, 8 * 1024) << "kB resident before: " << memory;
+}
+
+// A host that closes the editor and at once deletes the plug-in and unloads it: the plug-in's
+// JUCE shuts down on the host's thread, where nothing the editor started may still run, and nothing
+// of the plug-in's may outlive it to the unloading (TearDown fails on any JUCE assertion). JUCE's
+// VST3 host keeps a module loaded until its own JUCE shuts down; its LV2 host unloads at once.
+TEST_P (HostedEditorUnderX, ClosedDeletedAndUnloadedWithoutAJuceAssertion)
+{
+    ASSERT_NO_FATAL_FAILURE (open());
+    window.reset();
+    audio.reset();
+    instance.reset();
+    if (GetParam() == Format::lv2)
+        EXPECT_FALSE (HostedPlugin::isLoaded (Format::lv2));
 }
 
 namespace

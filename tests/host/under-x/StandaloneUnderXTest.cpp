@@ -4,6 +4,7 @@
 #include "tests/host/under-x/HostedEditorSupport.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,23 +116,39 @@ class StandaloneUnderX : public hostx::HostedUnderXTest
 protected:
     void TearDown() override
     {
+        app.reset();
         HostedUnderXTest::TearDown();
         home.deleteRecursively();
     }
 
+    /** Starts the app in a fresh home and waits for its window on the server. */
+    void start (xtest::XServer& server)
+    {
+        ASSERT_TRUE (home.createDirectory());
+        app = std::make_unique<StandaloneProcess> (home);
+        ASSERT_TRUE (app->isStarted());
+        ASSERT_TRUE (xtest::waitUntil ([&] { return (window = server.findViewableWindowOf (app->processId())) != 0; }, 15000))
+            << "no window of the app appeared";
+    }
+
+    /** Expects the app to end by itself within the time, with exit code 0, not through a signal. */
+    void expectCleanExit (const char* after)
+    {
+        ASSERT_TRUE (app->waitForExit (10000)) << "the app did not quit " << after;
+        EXPECT_FALSE (app->wasSignalled()) << "ended by signal " << app->signal();
+        EXPECT_TRUE (app->exitedNormally());
+        EXPECT_EQ (app->exitCode(), 0);
+    }
+
     juce::File home = juce::File::createTempFile ("standalone-home");
+    std::unique_ptr<StandaloneProcess> app;
+    xtest::XServer::WindowId window = 0;
 };
 } // namespace
 
 TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
 {
-    ASSERT_TRUE (home.createDirectory());
-    StandaloneProcess app (home);
-    ASSERT_TRUE (app.isStarted());
-
-    xtest::XServer::WindowId window = 0;
-    ASSERT_TRUE (xtest::waitUntil ([&] { return (window = x.findViewableWindowOf (app.processId())) != 0; }, 15000))
-        << "no window of the app appeared";
+    ASSERT_NO_FATAL_FAILURE (start (x));
     // matchbox maximises the app's window; the editor keeps its aspect in the window's top-left
     // part, below the app's own bar, with the window's own colour beside and below it.
     const auto bounds = x.screenBoundsOf (window);
@@ -175,8 +192,61 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
     EXPECT_GT (whiteRows, 20);
 
     x.askToClose (window);
-    ASSERT_TRUE (app.waitForExit (10000)) << "the app did not quit when its window was closed";
-    EXPECT_FALSE (app.wasSignalled()) << "ended by signal " << app.signal();
-    EXPECT_TRUE (app.exitedNormally());
-    EXPECT_EQ (app.exitCode(), 0);
+    expectCleanExit ("when its window was closed");
+}
+
+// A session manager, a desktop logging out or `kill` ends the app with SIGTERM: it quits as if its
+// window were closed, saving its settings on the way, and JUCE shuts down before the process ends
+// (TearDown fails on any JUCE assertion the app writes).
+TEST_F (StandaloneUnderX, QuitsCleanlyOnSigterm)
+{
+    ASSERT_NO_FATAL_FAILURE (start (x));
+    const auto bounds = x.screenBoundsOf (window);
+    ASSERT_TRUE (xtest::waitUntil ([&] {
+        const auto shot = hostx::takeScreenshot();
+        return shot.isValid() && ! editorIn (shot, bounds).isEmpty();
+    }, 15000)) << "the editor did not show";
+    const auto settings = home.getChildFile (".config/Brimblecast.settings");
+    ASSERT_FALSE (settings.exists());
+
+    ASSERT_EQ (kill (app->processId(), SIGTERM), 0);
+    expectCleanExit ("on SIGTERM");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE (settings.existsAsFile()) << "the app quit without saving its settings";
+}
+
+namespace
+{
+/** Runs tests/support/x-server.sh with the action on a server of the test's own. */
+bool ownXServer (const char* action, const juce::File& state)
+{
+    juce::ChildProcess script;
+    return script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() }, 0)
+        && script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
+}
+} // namespace
+
+// The X server going away under the app (a session that ends, an xvfb-run that is stopped) ends
+// it as closing its window does; Xlib would exit the process at once, with JUCE still running.
+// The app runs on a server of the test's own, which the test then stops.
+TEST_F (StandaloneUnderX, QuitsCleanlyWhenItsXServerGoes)
+{
+    const auto state = juce::File::createTempFile ("x-server");
+    ASSERT_TRUE (ownXServer ("start", state)) << "the test's own X server did not start";
+    const auto display = state.getChildFile ("display").loadFileAsString().trim();
+    const juce::String sharedDisplay (std::getenv ("DISPLAY"));
+    setenv ("DISPLAY", display.toRawUTF8(), 1);
+    {
+        xtest::XServer own;
+        ASSERT_TRUE (own.isOpen());
+        start (own);
+    }
+    setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
+    const auto stopped = ownXServer ("stop", state);
+    state.deleteRecursively();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE (stopped);
+    expectCleanExit ("when its X server went away");
 }
