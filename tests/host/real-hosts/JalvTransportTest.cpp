@@ -5,28 +5,26 @@
 // middle of a step; the recording's step edges must lie on the master's grid.
 
 #include "GateRecording.h"
+#include "HostProcess.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using HostProcess::Child;
+using HostProcess::waitFor;
 
 namespace
 {
@@ -51,63 +49,6 @@ std::vector<std::string> jalvControls()
     for (auto& control : c)
         control = "brimblecast_" + control;
     return c;
-}
-
-/** A child process with its output into a log file; stdin a pipe held open, since jalv's console
-    quits at the end of its input. Stopped with SIGTERM when it goes. */
-struct Child
-{
-    Child (const std::vector<std::string>& argv, const fs::path& log)
-    {
-        int in[2];
-        if (pipe (in) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            dup2 (in[0], 0);
-            const int out = open (log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2 (out, 1);
-            dup2 (out, 2);
-            close (in[1]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back (const_cast<char*> (a.c_str()));
-            args.push_back (nullptr);
-            execvp (args[0], args.data());
-            _exit (127);
-        }
-        close (in[0]);
-        stdinPipe = in[1];
-    }
-
-    bool running() { return pid > 0 && waitpid (pid, &status, WNOHANG) == 0; }
-
-    ~Child()
-    {
-        if (pid > 0 && running())
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, &status, 0);
-        }
-        if (stdinPipe >= 0)
-            close (stdinPipe);
-    }
-
-    pid_t pid = -1;
-    int stdinPipe = -1;
-    int status = 0;
-};
-
-/** Polls ready() every 10 ms until it holds; false when it never did within a minute (a hung
-    host, never a measure of speed). */
-template <typename Ready>
-bool waitFor (Ready ready)
-{
-    for (int i = 0; i < 6000; ++i, std::this_thread::sleep_for (std::chrono::milliseconds (10)))
-        if (ready())
-            return true;
-    return false;
 }
 
 /** The source: a sine per channel, and the transport's bars, beats and tempo. */
