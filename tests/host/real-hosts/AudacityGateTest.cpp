@@ -311,7 +311,10 @@ TEST (AudacityGate, AppliedToASelectionTheStepsFallOnA120BpmGridFromItsStart)
              "SetPreference: Name=/FileFormats/ExportFormat_SF1_Type/WAV_10000 Value=6 Reload=0",   // 32-bit float WAV
              "NewStereoTrack:",
              "Select: Start=0 End=" + std::to_string (toneSeconds) + " Mode=Set",
-             "Tone: Frequency=440 Amplitude=" + std::to_string (toneAmplitude) + " Waveform=Sine",
+             // A chirp from a frequency to itself at one level: Audacity's scripted Tone ramps
+             // its level down to nothing over the selection.
+             "Chirp: StartFreq=440 EndFreq=440 StartAmp=" + std::to_string (toneAmplitude) + " EndAmp="
+                 + std::to_string (toneAmplitude) + " Waveform=Sine",
              "Select: " + selection + " Mode=Set",
              "Brimblecast:",
              "Export2: Filename=" + exported.string() + " NumChannels=2",
