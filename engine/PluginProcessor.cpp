@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include <cmath>
+#include <optional>
 
 const std::string QuendrilAudioProcessor::k_stateId = "Brimblecast_state";
 
@@ -79,82 +80,40 @@ void QuendrilAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
 namespace
 {
-/** The musical position of a host position in quarter notes. A host that gives none but its
-    sample time and tempo is placed by those; without them it counts as the timeline's start. */
-double quartersOf (const juce::AudioPlayHead::PositionInfo& position, double sampleRate, double bpm)
+HostPosition hostPositionOf (const juce::AudioPlayHead::PositionInfo& position)
 {
+    HostPosition host;
+    host.playing = position.getIsPlaying();
+    if (const auto bpm = position.getBpm())
+        host.bpm = *bpm;
     if (const auto quarters = position.getPpqPosition())
-        return *quarters;
-    const auto samples = position.getTimeInSamples();
-    if (samples.hasValue() && position.getBpm().hasValue() && sampleRate > 0.0)
-        return (double) *samples / sampleRate * bpm / 60.0;
-    return 0.0;
+        host.quarters = *quarters;
+    if (const auto samples = position.getTimeInSamples())
+        host.samples = *samples;
+    return host;
 }
 } // namespace
 
 void QuendrilAudioProcessor::readTransport()
 {
     auto& t = effect.transport;
-    double bpm = t.transportBpm;
-    bool havePosition = false;
-    const auto samplesToQuarters = [this] (double length, double tempo)
-    { return length * (1.0 / (effect.sampleRate * 60.0 / tempo)); };
 
+    std::optional<HostPosition> host;
     if (auto* playHead = getPlayHead())
-    {
         if (const auto position = playHead->getPosition())
-        {
-            havePosition = true;
+            host = hostPositionOf (*position);
 
-            // Only a finite tempo above zero reaches the gate and the delay lines.
-            const auto hostBpm = (double) (float) position->getBpm().orFallback (120.0);
-            if (std::isfinite (hostBpm) && hostBpm > 0.0)
-                bpm = hostBpm;
-
-            const bool playing = position->getIsPlaying();
-            double pos;
-            if (playing || t.wasPlaying)
-                pos = quartersOf (*position, effect.sampleRate, bpm);
-            else
-                pos = samplesToQuarters (t.lastBlockLength, bpm) + t.lastPosition;
-            if (! std::isfinite (pos))
-                pos = t.lastPosition;
-            t.runningPosition = pos;
-            pos = (double) (float) pos;
-
-            t.lastPosition = pos;
-            t.wasPlaying = playing;
-            t.transportPosition = pos;
-            t.timeSigNumerator = 4.0;
-            t.timeSigDenominator = 4.0;
-            t.transportBpm = bpm;
-            t.transportPlaying = playing;
-        }
-    }
-
-    if (havePosition)
+    // Without a position the transport only moves on: its tempo, and with it the free loop's
+    // length and the delay lengths, stay as they are.
+    if (t.followHost (host ? &*host : nullptr, effect.sampleRate))
     {
         if (! t.loopSynced)
             t.applyFreeLoopLength();
-        t.deriveSyncedPhase();
         effect.delay.setBpm (t.transportBpm);
     }
-    else if (t.wasPlaying && effect.sampleRate > 0.0)
-    {
-        // Hosts that follow the LV2 time convention send a position only when the transport, its
-        // speed or its tempo changes: in between, a playing transport runs on by itself at the
-        // last tempo, so the free loop's length and the delay lengths stay as they are. It is
-        // carried unrounded, so the rounding of each block's position never adds up.
-        const auto pos = t.runningPosition + samplesToQuarters (t.lastBlockLength, t.transportBpm);
-        if (std::isfinite (pos))
-        {
-            t.runningPosition = pos;
-            t.lastPosition = t.transportPosition = (double) (float) pos;
-            t.deriveSyncedPhase();
-        }
-    }
+    t.deriveSyncedPhase();
 
-    // Without a position a stopped synced loop keeps its phase, while a free loop keeps running.
+    // A free loop runs on its own, one increment per sample, whatever the transport does.
     if (! t.loopSynced)
         t.continueFreeLoop();
 }

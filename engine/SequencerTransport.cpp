@@ -41,3 +41,68 @@ void SequencerTransport::derivePhaseAtPreparation (double rate) noexcept
     if (! loopSynced)
         stepPhase = samplePhase; // the next block start continues the free loop from here
 }
+
+bool SequencerTransport::followHost (const HostPosition* host, double sampleRate) noexcept
+{
+    if (host == nullptr)
+    {
+        // LV2 hosts send a position only when the transport changes: the last one holds, playing
+        // or stopped. Before any position that is the construction state, playing from 0.
+        runOn (transportBpm, sampleRate);
+    }
+    else
+    {
+        // Only a finite tempo above zero reaches the gate and the delay lines.
+        auto bpm = transportBpm;
+        const auto hostBpm = (double) (float) host->bpm.value_or (120.0);
+        if (std::isfinite (hostBpm) && hostBpm > 0.0)
+            bpm = hostBpm;
+
+        // A host that plays without moving its position (one that gives sample 0 in every block)
+        // would otherwise start the loop again at every block.
+        const bool moved = ! (hadHostPosition && host->sameSpotAs (lastHostPosition));
+        const bool takesPosition = host->playing ? (moved || ! wasPlaying) : wasPlaying;
+        const auto quarters = host->quartersAt (bpm, sampleRate);
+
+        if (takesPosition && quarters && std::isfinite (*quarters))
+            anchorAt (*quarters);
+        else
+            runOn (bpm, sampleRate);
+
+        lastHostPosition = *host;
+        hadHostPosition = true;
+        wasPlaying = host->playing;
+        transportPlaying = host->playing;
+        transportBpm = bpm;
+        timeSigNumerator = 4.0;
+        timeSigDenominator = 4.0;
+    }
+
+    lastPosition = transportPosition = (double) (float) runningPosition;
+    return host != nullptr;
+}
+
+void SequencerTransport::anchorAt (double quarters) noexcept
+{
+    runningPosition = runAnchor = quarters;
+    runSamples = 0;
+}
+
+void SequencerTransport::runOn (double bpm, double sampleRate) noexcept
+{
+    if (! (sampleRate > 0.0 && bpm > 0.0))
+        return;
+
+    if (bpm != runBpm || sampleRate != runSampleRate)
+    {
+        runAnchor = runningPosition;
+        runSamples = 0;
+        runBpm = bpm;
+        runSampleRate = sampleRate;
+    }
+
+    runSamples += lastBlockLength;
+    const auto pos = runAnchor + (double) runSamples * (1.0 / (sampleRate * 60.0 / bpm));
+    if (std::isfinite (pos))
+        runningPosition = pos;
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/HostPosition.h"
+
+#include <cstdint>
+
 /** The host transport as the block processing hands it to the step gate before every block, and the
     loop position the gate keeps from sample to sample. Written only on the audio thread (and by
     preparation while no block runs). */
@@ -23,6 +27,22 @@ struct SequencerTransport
     double lastPosition = 0.0;
     double runningPosition = 0.0;     // lastPosition before its rounding to float precision
 
+    // The position runs on from an anchor by a whole count of samples at one tempo, so that
+    // hours of run-on add no rounding of their own.
+    double runAnchor = 0.0;
+    std::int64_t runSamples = 0;
+    double runBpm = 0.0;
+    double runSampleRate = 0.0;
+    HostPosition lastHostPosition;
+    bool hadHostPosition = false;
+
+    /** Takes one block's transport from the host, or, with `host` null (no play head, or no
+        position in this block), keeps the last one: its tempo and playing state hold and the
+        position runs on from where the last block ended. A playing host whose position has not
+        moved since the last block runs on the same way, and so does a stopped one from its second
+        stopped block on. True when the host gave a position. */
+    bool followHost (const HostPosition* host, double sampleRate) noexcept;
+
     /** Free mode: the loop is a time, so its length in bars follows the current tempo. */
     void applyFreeLoopLength() noexcept;
 
@@ -35,4 +55,8 @@ struct SequencerTransport
 
     /** Derives the block's start phase and increment again for a new sample rate. */
     void derivePhaseAtPreparation (double rate) noexcept;
+
+private:
+    void anchorAt (double quarters) noexcept;
+    void runOn (double bpm, double sampleRate) noexcept;
 };

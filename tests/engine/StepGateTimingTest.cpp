@@ -165,3 +165,43 @@ TEST (StepGateTiming, ResetAloneTakesOverAtTheNextStepChange)
     EXPECT_EQ (f.effect().gate.getActiveStepCount(), 3);
     EXPECT_EQ (f.effect().transport.loopDivisor, 1.0); // the loop spans sixteen cells again
 }
+
+TEST (StepGateTiming, NewSettingsLeaveASingleStepAtTheNextSample)
+{
+    // With one step there is no step boundary to wait for: every sample counts as a change, so
+    // what was set takes over at the first sample after it.
+    struct Case
+    {
+        const char* name;
+        float wrap, reset;
+        int steps;
+        double loopDivisor;
+        int stepAStepLater; // 1/16 steps from here on follow the host's bar
+    };
+    const Case cases[] = {
+        { "wrap 16", 16, 0, 16, 1.0, 3 },
+        { "reset on", 1, 1, 1, 1.0, 0 },
+    };
+    constexpr int stepSamples = 6000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorFixture f;
+        f.set ("rhythm_wrap", 1);
+        startGate (f);
+        f.render (2 * stepSamples + stepSamples / 2, constantInput); // mid-loop, mid-step
+        ASSERT_EQ (f.effect().gate.getActiveStepCount(), 1);
+        ASSERT_EQ (f.effect().transport.loopDivisor, 16.0);
+
+        f.set ("rhythm_wrap", c.wrap);
+        f.set ("rhythm_reset", c.reset);
+        f.render (1, constantInput);
+        EXPECT_EQ (f.effect().gate.getActiveStepCount(), c.steps);
+        EXPECT_EQ (f.effect().gate.isResetActive(), c.reset != 0);
+        EXPECT_EQ (f.effect().transport.loopDivisor, c.loopDivisor);
+
+        f.render (stepSamples, constantInput);
+        EXPECT_EQ (f.effect().gate.currentStep.load(), c.stepAStepLater);
+    }
+}

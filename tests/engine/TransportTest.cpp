@@ -45,21 +45,145 @@ TEST_F (Transport, StoppedTransportRunsOnFromTheSecondBlock)
     EXPECT_EQ (t().transportPosition, 8.021333694458008);
 }
 
-TEST_F (Transport, WithoutAPositionAStoppedTransportStays)
+// LV2 hosts send a position at the stop and then nothing: the stopped transport runs on as it
+// does when the host repeats its position, so both formats step alike.
+TEST_F (Transport, WithoutAPositionAStoppedTransportRunsOnBlockByBlock)
 {
     f.playHead.info.setBpm (90.0);
     f.playHead.info.setPpqPosition (1.0);
+    block();
     f.playHead.info.setIsPlaying (false);
     block();
-    block();
-    const auto phase = t().stepPhase;
-    const auto increment = t().stepPhaseIncrement;
+    EXPECT_EQ (t().transportPosition, 1.0);
 
     f.playHead.hasPosition = false;
+    for (int n = 1; n <= 3; ++n)
+    {
+        block();
+        const double quarters = 1.0 + n * 512 * 90.0 / (60.0 * 48000.0);
+        EXPECT_EQ (t().transportPosition, (double) (float) quarters) << n;
+        EXPECT_DOUBLE_EQ (t().stepPhase, std::fmod ((double) (float) quarters * 0.25, 1.0)) << n;
+        EXPECT_EQ (t().transportBpm, 90.0);
+        EXPECT_FALSE (t().transportPlaying);
+    }
+}
+
+TEST_F (Transport, ATransportStartTakesTheHostsPositionEvenWhereItStopped)
+{
+    f.playHead.info.setPpqPosition (8.0);
     block();
-    EXPECT_EQ (t().transportBpm, 90.0);
-    EXPECT_EQ (t().stepPhase, phase);
-    EXPECT_EQ (t().stepPhaseIncrement, increment);
+    f.playHead.info.setIsPlaying (false);
+    for (int n = 0; n < 3; ++n)
+        block();
+    ASSERT_GT (t().transportPosition, 8.0);
+
+    f.playHead.info.setIsPlaying (true);
+    block();
+    EXPECT_EQ (t().transportPosition, 8.0);
+}
+
+// A host that says it plays but gives no position, or one that never moves (sample 0 and no tempo
+// in every block), would otherwise start the loop again at every block.
+TEST_F (Transport, APlayingHostThatGivesNoMovingPositionRunsOnAtItsTempo)
+{
+    juce::AudioPlayHead::PositionInfo sampleZero;
+    sampleZero.setIsPlaying (true);
+    sampleZero.setTimeInSamples (0);
+    juce::AudioPlayHead::PositionInfo sameQuarter;
+    sameQuarter.setIsPlaying (true);
+    sameQuarter.setBpm (90.0);
+    sameQuarter.setPpqPosition (3.0);
+
+    const struct Case
+    {
+        const char* host;
+        std::optional<juce::AudioPlayHead::PositionInfo> position;
+        double start, bpm;
+    } cases[] { { "no position", std::nullopt, 0.0, 120.0 },
+                { "sample 0 without tempo", sampleZero, 0.0, 120.0 },
+                { "one quarter", sameQuarter, 3.0, 90.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.host);
+        ProcessorFixture host;
+        host.advancePlayHead = false;
+        host.set ("rhythm_step_size", 3);
+        host.playHead.hasPosition = c.position.has_value();
+        if (c.position)
+            host.playHead.info = *c.position;
+
+        for (int n = 0; n < 40; ++n)
+        {
+            host.renderSilence (480);
+            const double quarters = c.start + n * 480 * c.bpm / (60.0 * 48000.0);
+            ASSERT_EQ (host.effect().transport.transportPosition, (double) (float) quarters) << n;
+        }
+        // 40 blocks of 10 ms: the steps moved on, they did not start again at every block.
+        const auto stepsPlayed = 40 * 480 * c.bpm / (60.0 * 48000.0) * 4.0;
+        EXPECT_EQ (host.effect().gate.currentStep.load(), (int) std::floor (c.start * 4.0 + stepsPlayed - 1.0e-9) % 16);
+    }
+}
+
+// Hours of a stopped host, or of one that sends no position, without real time: the carried
+// position stays within a sample of where the tempo puts each block's start.
+TEST (TransportRunOn, ThreeHoursStoppedStayWithinOneSample)
+{
+    const struct Case
+    {
+        int frames;
+        double rate, bpm;
+        bool hostRepeatsItsPosition;
+    } cases[] { { 64, 48000.0, 120.0, true },  { 512, 48000.0, 120.0, true }, { 64, 96000.0, 60.0, true },
+                { 64, 48000.0, 120.0, false }, { 512, 44100.0, 97.0, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.rate << " Hz, " << c.bpm << " BPM, "
+                                         << (c.hostRepeatsItsPosition ? "stopped position" : "no position"));
+        SequencerTransport t;
+        HostPosition stopped;
+        stopped.bpm = c.bpm;
+        stopped.quarters = 16.0;
+        HostPosition playing = stopped;
+        playing.playing = true;
+
+        const double quartersPerSample = c.bpm / (60.0 * c.rate);
+        const auto blocks = (std::int64_t) (3.0 * 3600.0 * c.rate / c.frames);
+        double worst = 0.0;
+        for (std::int64_t n = 0; n < blocks; ++n)
+        {
+            // Playing, then the first stopped block: both take the host's position; from the
+            // second stopped block on it runs on.
+            t.followHost (n == 0 ? &playing : n == 1 || c.hostRepeatsItsPosition ? &stopped : nullptr, c.rate);
+            t.lastBlockLength = c.frames;
+            const double expected = 16.0 + (double) std::max<std::int64_t> (0, n - 1) * c.frames * quartersPerSample;
+            worst = std::max (worst, std::abs (t.runningPosition - expected));
+        }
+        EXPECT_LT (worst, quartersPerSample);
+        EXPECT_FALSE (t.transportPlaying);
+    }
+}
+
+TEST_F (Transport, AFreeLoopKeepsSteppingAtItsOwnRateWhileTheHostIsStopped)
+{
+    f.set ("rhythm_loop_sync", 0);
+    f.set ("rhythm_loop_size", 10); // ten steps a second
+    f.playHead.info.setIsPlaying (false);
+
+    int changes = 0;
+    auto last = t().samplePhase;
+    auto lastStep = f.effect().gate.currentStep.load();
+    for (int n = 0; n < 100; ++n) // one second
+    {
+        block (480);
+        EXPECT_NEAR (t().samplePhase, std::fmod (last + 480 * t().stepPhaseIncrement, 1.0), 1.0e-9) << n;
+        last = t().samplePhase;
+        const auto step = f.effect().gate.currentStep.load();
+        changes += step != lastStep;
+        lastStep = step;
+    }
+    EXPECT_NEAR (changes, 10, 1);
 }
 
 // Hosts that follow the LV2 time convention send a position only when the transport changes.
@@ -108,13 +232,14 @@ TEST_F (Transport, APlayingPositionWithoutQuartersIsPlacedByItsSampleTimeAndTemp
     EXPECT_DOUBLE_EQ (t().transportPosition, 2.5);
     EXPECT_DOUBLE_EQ (t().stepPhase, 0.625);
 
-    // Without a tempo the sample time cannot be placed: the timeline's start, as before.
+    // Without a tempo it is placed at 120 BPM, the tempo the block then runs at.
     juce::AudioPlayHead::PositionInfo withoutTempo;
     withoutTempo.setIsPlaying (true);
-    withoutTempo.setTimeInSamples (80000);
+    withoutTempo.setTimeInSamples (96000);
     f.playHead.info = withoutTempo;
     block();
-    EXPECT_EQ (t().transportPosition, 0.0);
+    EXPECT_DOUBLE_EQ (t().transportPosition, 4.0);
+    EXPECT_EQ (t().transportBpm, 120.0);
 }
 
 TEST_F (Transport, FreeLoopAdvancesOneIncrementPerSampleWithoutPlayHead)
