@@ -305,6 +305,7 @@ TEST (AudacityGate, AppliedToASelectionTheStepsFallOnA120BpmGridFromItsStart)
                << " (the screen then is in " << screen << "); its output:\n" << GateRecording::readFile (work / "audacity.log");
     }
 
+    const auto startedAt = std::chrono::steady_clock::now();
     const auto exported = work / "gated.wav";
     const auto selection = "Start=" + std::to_string (selectionStart) + " End=" + std::to_string (selectionStart + selectionSeconds);
     for (const auto& command : std::vector<std::string> {
@@ -326,8 +327,16 @@ TEST (AudacityGate, AppliedToASelectionTheStepsFallOnA120BpmGridFromItsStart)
         ASSERT_NE (answer.find ("BatchCommand finished: OK"), std::string::npos)
             << "Audacity's answer to \"" << command << "\":\n" << answer << "\nits output:\n" << GateRecording::readFile (work / "audacity.log");
     }
-    pipe.command ("Exit:", commandSeconds);
-    EXPECT_TRUE (audacity.waitForExit (quitSeconds)) << "Audacity did not quit within " << quitSeconds << " s of its Exit command";
+    const auto commandsDone = std::chrono::steady_clock::now();
+    const auto exitAnswer = pipe.command ("Exit:", commandSeconds);
+    const bool quit = audacity.waitForExit (quitSeconds);
+    const auto quitDone = std::chrono::steady_clock::now();
+    if (! quit)
+    {
+        std::system (("import -window root '" + (work / "screen.png").string() + "' 2>/dev/null").c_str());
+        ADD_FAILURE() << "Audacity did not quit within " << quitSeconds << " s of its Exit command (the screen then is in "
+                      << work / "screen.png" << "); its answer:\n" << exitAnswer;
+    }
 
     const auto channels = GateRecording::readFloatWav (exported);
     ASSERT_EQ (channels.size(), 2u) << "no stereo float export in " << exported;
@@ -339,7 +348,9 @@ TEST (AudacityGate, AppliedToASelectionTheStepsFallOnA120BpmGridFromItsStart)
         const auto measured = GateRecording::expectGateOnGrid (channels[(size_t) c], toneAmplitude, grid, 2.0, 0.05);
         std::cout << "Audacity at " << bpm << " BPM from the selection's start, channel " << c << ": " << measured << std::endl;
     }
-    std::cout << "the Audacity run took "
-              << std::chrono::duration<double> (std::chrono::steady_clock::now() - began).count() << " s" << std::endl;
+    auto seconds = [] (auto from, auto to) { return std::chrono::duration<double> (to - from).count(); };
+    std::cout << "the Audacity run took " << seconds (began, std::chrono::steady_clock::now()) << " s: its start "
+              << seconds (began, startedAt) << " s, the commands " << seconds (startedAt, commandsDone) << " s, its quit "
+              << seconds (commandsDone, quitDone) << " s" << std::endl;
 }
 } // namespace
