@@ -1,9 +1,11 @@
 # Debian's JUCE 7.0.5 with two small mends of its plug-in wrappers, carried as patches in
 # cmake/juce-patches/ and applied at every configure to copies of the files they change:
-# - lv2-client-transport-and-buffer.patch: the LV2 client reads the musical position from
-#   time:bar and time:barBeat when a host sends no time:beat (Ardour and jalv never do), so a
-#   synced plug-in follows those hosts' transport; and it resizes its buffer without keeping the
-#   old content, so a block longer than the one before no longer allocates on the audio thread.
+# - lv2-client-transport-buffer-and-block-length.patch: the LV2 client reads the musical position
+#   from time:bar and time:barBeat when a host sends no time:beat (Ardour and jalv never do), so a
+#   synced plug-in follows those hosts' transport; it resizes its buffer without keeping the old
+#   content, so a block longer than the one before no longer allocates on the audio thread; and it
+#   reads the host's maximum block length as a 32- or a 64-bit integer, so it loads in hosts that
+#   give it 8 bytes wide (Audacity).
 # - vst3-common-no-allocation.patch: the VST3 wrapper's input mapping no longer copies a channel
 #   list, which allocated on every block.
 # The LV2 wrapper target compiles the patched client; the VST3 wrapper finds the patched header
@@ -50,7 +52,7 @@ function(brimblecast_patch_juce patch)
 endfunction()
 
 set(lv2_client_entry juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
-brimblecast_patch_juce(lv2-client-transport-and-buffer.patch
+brimblecast_patch_juce(lv2-client-transport-buffer-and-block-length.patch
     ${lv2_client_entry} juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 brimblecast_patch_juce(vst3-common-no-allocation.patch
     juce_audio_processors/format_types/juce_VST3Common.h)

@@ -21,6 +21,8 @@ packages=(
     libjack-jackd2-dev
     # a real DAW, headless: Ardour's Lua session tool and its VST3 scanner
     ardour
+    # a real editor that hosts LV2 effects offline, driven through its scripting module
+    audacity
     # the README's picture: xdotool keeps the Standalone's window at the editor's size
     xdotool
 )

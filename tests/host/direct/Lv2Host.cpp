@@ -52,6 +52,7 @@ struct Lv2Host::World
 
     float sampleRate = 0.0f;
     int32_t minBlock = 1, maxBlock = 0, sequenceSize = (int32_t) atomCapacity;
+    uint64_t maxBlockOption = 0; // maxBlock in the width the option gives it (little-endian)
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapFeature { LV2_URID__map, &mapFeatureData };
     LV2_Feature unmapFeature { LV2_URID__unmap, &unmapFeatureData };
@@ -81,20 +82,23 @@ struct Lv2Host::World
 
     LV2_URID map (const char* uri) { return urids.map (uri); }
 
-    void setOptions (double rate, int maxBlockLength)
+    void setOptions (double rate, int maxBlockLength, const std::optional<BlockLengthOption>& blockLengthOption)
     {
         sampleRate = (float) rate;
         maxBlock = maxBlockLength;
+        maxBlockOption = (uint64_t) maxBlockLength;
         const auto intType = map (LV2_ATOM__Int);
-        auto option = [&] (const char* key, uint32_t type, const void* value) {
-            return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, map (key), sizeof (int32_t), type, value };
+        auto option = [&] (const char* key, uint32_t type, const void* value, uint32_t size = sizeof (int32_t)) {
+            return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, map (key), size, type, value };
         };
         options = { option (LV2_PARAMETERS__sampleRate, map (LV2_ATOM__Float), &sampleRate),
                     option (LV2_BUF_SIZE__minBlockLength, intType, &minBlock),
-                    option (LV2_BUF_SIZE__maxBlockLength, intType, &maxBlock),
                     option (LV2_BUF_SIZE__nominalBlockLength, intType, &maxBlock),
-                    option (LV2_BUF_SIZE__sequenceSize, intType, &sequenceSize),
-                    LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+                    option (LV2_BUF_SIZE__sequenceSize, intType, &sequenceSize) };
+        if (blockLengthOption)
+            options.push_back (option (LV2_BUF_SIZE__maxBlockLength, map (blockLengthOption->type.c_str()), &maxBlockOption,
+                                       blockLengthOption->size));
+        options.push_back (LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
         optionsFeature.data = options.data();
     }
 
@@ -149,12 +153,13 @@ struct Lv2Host::World
     }
 };
 
-Lv2Host::Lv2Host (const std::string& bundleFolder, const std::string& pluginUri, double sampleRate, int maxBlockLength)
+Lv2Host::Lv2Host (const std::string& bundleFolder, const std::string& pluginUri, double sampleRate, int maxBlockLength,
+                  const std::optional<BlockLengthOption>& blockLengthOption)
     : world (std::make_unique<World>())
 {
     auto& w = *world;
     w.pluginUri = pluginUri;
-    w.setOptions (sampleRate, maxBlockLength);
+    w.setOptions (sampleRate, maxBlockLength, blockLengthOption);
     lv2_atom_forge_init (&w.forge, &w.mapFeatureData);
 
     // Only this bundle: never the user's or the system's LV2 folders.

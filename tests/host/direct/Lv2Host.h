@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,23 @@ struct HostPosition
     int32_t beatUnit = 4;
 };
 
+/** How the host states its maximum block length among the instance's options: the atom type (a
+    URI) and the value's width in bytes. */
+struct BlockLengthOption
+{
+    std::string type = "http://lv2plug.in/ns/ext/atom#Int";
+    uint32_t size = 4;
+};
+
 /** A small LV2 host over lilv for the built bundle, read from the build tree alone: it offers the
     features JUCE's LV2 client asks for, runs the plug-in on stereo buffers of its own and sends
     parameter changes (patch:Set) and transport (time:Position) in the next block's atom input. */
 class Lv2Host
 {
 public:
-    Lv2Host (const std::string& bundleFolder, const std::string& pluginUri, double sampleRate, int maxBlockLength);
+    /** Without a blockLengthOption the host leaves the maximum block length out of its options. */
+    Lv2Host (const std::string& bundleFolder, const std::string& pluginUri, double sampleRate, int maxBlockLength,
+             const std::optional<BlockLengthOption>& blockLengthOption = BlockLengthOption {});
     ~Lv2Host();
 
     bool isLoaded() const noexcept;
