@@ -14,6 +14,7 @@
 #include "tests/support/TestSignal.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,29 @@ void move (juce::Component& control, juce::Random& random)
     }
 }
 
+/** Threads that run until told to stop, joined at the latest when this goes. */
+class HostThreads
+{
+public:
+    ~HostThreads() { join(); }
+
+    template <typename Body>
+    void start (Body body) { running.emplace_back (body); }
+    bool stopping() const noexcept { return stop.load(); }
+
+    void join()
+    {
+        stop = true;
+        for (auto& thread : running)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> running;
+};
+
 juce::MemoryBlock savedState (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock state;
@@ -86,14 +110,17 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
     for (const auto& [id, declaration] : registry.declarations)
         ids.add (id);
 
-    std::atomic<bool> stop { false };
     std::atomic<int> hostPasses { 0 }, blocks { 0 };
+    // A host holds off its own gestures while the user holds a control, as touch automation does:
+    // JUCE's debug builds assert on a second gesture begun on a parameter already in one.
+    std::mutex gestureTurn;
+    HostThreads threads; // after all they use, so they are joined first however the test ends
 
-    std::thread audio ([&] {
+    threads.start ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         TestSignal signal (5);
-        while (! stop.load())
+        while (! threads.stopping())
         {
             signal.fill (buffer);
             processor.processBlock (buffer, midi);
@@ -102,15 +129,24 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
         }
     });
 
-    std::thread host ([&] {
+    threads.start ([&] {
         juce::Random random (17);
-        while (! stop.load())
+        while (! threads.stopping())
         {
+            // Every other pass plays automation back, without gestures, right through the user's moves.
+            const bool gestures = hostPasses.load() % 2 == 0;
             for (auto* parameter : parameters)
             {
                 const auto choice = random.nextInt (6);
+                const auto value = choice == 0 ? 0.0f : choice == 1 ? 1.0f : random.nextFloat();
+                if (! gestures)
+                {
+                    parameter->setValueNotifyingHost (value);
+                    continue;
+                }
+                const std::lock_guard<std::mutex> holding (gestureTurn);
                 parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (choice == 0 ? 0.0f : choice == 1 ? 1.0f : random.nextFloat());
+                parameter->setValueNotifyingHost (value);
                 parameter->endChangeGesture();
             }
 
@@ -137,13 +173,16 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
         for (int turn = 0; turn < turnsPerEditor || hostPasses.load() < passesAtOpen + hostPassesPerEditor
                            || blocks.load() < blocksAtOpen + blocksPerEditor; ++turn)
         {
-            for (int n = 0; n < controlMovesPerTurn; ++n)
-                move (*controls[(size_t) random.nextInt ((int) controls.size())], random);
+            {
+                const std::lock_guard<std::mutex> holding (gestureTurn);
+                for (int n = 0; n < controlMovesPerTurn; ++n)
+                    move (*controls[(size_t) random.nextInt ((int) controls.size())], random);
 
-            const auto& id = ids[random.nextInt (ids.size())];
-            registry.beginChangeGesture (id);
-            registry.setNormValue (id, random.nextFloat());
-            registry.endChangeGesture (id);
+                const auto& id = ids[random.nextInt (ids.size())];
+                registry.beginChangeGesture (id);
+                registry.setNormValue (id, random.nextFloat());
+                registry.endChangeGesture (id);
+            }
 
             guitest::runMessageLoop (1);
         }
@@ -158,9 +197,7 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
         guitest::runMessageLoop (1);
     }
 
-    stop = true;
-    host.join();
-    audio.join();
+    threads.join();
 
     // Nothing was left half-done: a state saved now comes back exactly once the parameters moved.
     std::vector<float> values;
