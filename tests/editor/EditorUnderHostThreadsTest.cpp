@@ -106,6 +106,9 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
     auto& processor = *f.processor;
     auto& registry = f.params();
     const auto parameters = processor.getParameters();
+    // The state records a user preset, so every restore also reports a preset to the editor's
+    // preset bar and browser, on the restoring thread.
+    ASSERT_TRUE (processor.savePreset ("Stress"));
     juce::StringArray ids;
     for (const auto& [id, declaration] : registry.declarations)
         ids.add (id);
