@@ -98,6 +98,20 @@ GateRecording::Grid gridOf (Format format, const ExportCase& c)
     return { sampleRate, samplesPerStep (c.bpm), (double) startSample (c), stepIsOn, onLevel, offLevel };
 }
 
+/** Whether every export of one engine block size is there in full, as a stereo float WAV. */
+bool exportsWritten (const fs::path& work, int blockSize)
+{
+    for (const auto& c : exportCases)
+    {
+        if (c.blockSize != blockSize)
+            continue;
+        const auto channels = readFloatWav (work / "exports" / (c.name + ".wav"));
+        if (channels.size() != 2 || (long) channels[0].size() < lengthSamples (c) - 1)
+            return false;
+    }
+    return true;
+}
+
 /** What one Ardour run left behind for one format. */
 struct ArdourRun
 {
@@ -135,7 +149,10 @@ ArdourRun runArdour (Format format)
         // stopped, and then leaves with its session still open, since Ardour 7.3 deadlocks when
         // it closes a session after an export. How that exit ends (static teardown with a live
         // plug-in instance, which no host does on quit) is not what is tested; the exports are.
-        const bool done = output.find ("\ndone\n") != std::string::npos;
+        // Ardour 7.3 also often aborts on a corrupted heap inside its export objects, with other
+        // vendors' plug-ins as well, after the file is written: such a run is judged by its files.
+        const bool done = output.find ("\ndone\n") != std::string::npos
+                          || (phase == "export" && exportsWritten (run.work, blockSize));
         if (! done || (status != 0 && phase != "export"))
             run.failure = "Ardour's " + phase + " run exited with " + std::to_string (status) + "; its output:\n" + output;
         return run.failure.empty();
