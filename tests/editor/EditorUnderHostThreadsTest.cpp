@@ -202,7 +202,9 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
 
     threads.join();
 
-    // Nothing was left half-done: a state saved now comes back exactly once the parameters moved.
+    // Nothing was left half-done: a state saved now comes back once the parameters moved. Within
+    // a few float steps: the value-tree state restores a value through its normalised position,
+    // and on a logarithmic range that round trip can land one step off.
     std::vector<float> values;
     for (const auto& id : ids)
         values.push_back (registry.getValue (id));
@@ -211,5 +213,5 @@ TEST (EditorUnderHostThreads, OpensAndClosesWhileTheHostAutomatesRestoresAndProc
         registry.setNormValue (id, 1.0f - registry.getNormalizedValue (id));
     processor.setStateInformation (state.getData(), (int) state.getSize());
     for (int i = 0; i < ids.size(); ++i)
-        EXPECT_EQ (registry.getValue (ids[i]), values[(size_t) i]) << ids[i];
+        EXPECT_FLOAT_EQ (registry.getValue (ids[i]), values[(size_t) i]) << ids[i];
 }
