@@ -1,8 +1,9 @@
 # Debian's JUCE 7.0.5 with two small mends of its plug-in wrappers, carried as patches in
 # cmake/juce-patches/ and applied at every configure to copies of the files they change:
-# - lv2-client-transport-buffer-and-block-length.patch: the LV2 client reads the musical position
-#   from time:bar and time:barBeat when a host sends no time:beat (Ardour and jalv never do), so a
-#   synced plug-in follows those hosts' transport; it resizes its buffer without keeping the old
+# - lv2-client-transport-buffer-and-block-length.patch: the LV2 client forms the musical position
+#   from time:bar and time:barBeat wherever a host sends them, and reads time:beat only where they
+#   are missing (Ardour and jalv send no time:beat; Carla's is only the whole beat within the bar),
+#   so a synced plug-in follows those hosts' transport; it resizes its buffer without keeping the old
 #   content, so a block longer than the one before no longer allocates on the audio thread; and it
 #   reads the host's maximum block length as a 32- or a 64-bit integer, so it loads in hosts that
 #   give it 8 bytes wide (Audacity).

@@ -141,6 +141,11 @@ struct Lv2Host::World
             lv2_atom_forge_float (&forge, p.beatsPerBar);
             lv2_atom_forge_key (&forge, map (LV2_TIME__beatsPerMinute));
             lv2_atom_forge_float (&forge, p.bpm);
+            if (p.beat)
+            {
+                lv2_atom_forge_key (&forge, map (LV2_TIME__beat));
+                lv2_atom_forge_double (&forge, *p.beat);
+            }
             lv2_atom_forge_pop (&forge, &object);
             pendingPosition.reset();
         }

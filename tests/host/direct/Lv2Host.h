@@ -8,7 +8,8 @@
 
 /** Where the host's transport stands at the start of a block, as Ardour and jalv describe it in a
     time:Position: the sample time, the speed, the bar and the beat within it, the meter and the
-    tempo; no time:beat. */
+    tempo; no time:beat. A time:beat is sent too where one is given (Carla sends the whole beat
+    within the bar there). */
 struct HostPosition
 {
     int64_t frame = 0;
@@ -18,6 +19,7 @@ struct HostPosition
     float bpm = 120.0f;
     float beatsPerBar = 4.0f;
     int32_t beatUnit = 4;
+    std::optional<double> beat;
 };
 
 /** How the host states its maximum block length among the instance's options: the atom type (a

@@ -1,6 +1,8 @@
 // The built LV2's synced gate in a host that sends its transport the way Ardour and jalv do: a
 // time:Position only when the transport, the speed or the tempo changes, with the bar and the beat
-// within it and no time:beat. In between, the plug-in carries the position on by itself.
+// within it and no time:beat. In between, the plug-in carries the position on by itself. And in a
+// host that sends it the way Carla does: a position in every block while rolling, with the bar, the
+// beat within it and a time:beat that is only the whole beat within the bar.
 #include <gtest/gtest.h>
 
 #include "tests/host/direct/Lv2Host.h"
@@ -31,7 +33,7 @@ constexpr int settleSamples = (int) (0.002 * sampleRate);
 constexpr std::array<bool, 16> stepsOn { true, true, true, false, true, true, false, false,
                                          true, false, false, true, false, true, false, false };
 
-bool stepIsOn (int64_t sixteenth) { return stepsOn[(size_t) (((sixteenth % 16) + 16) % 16)]; }
+bool stepIsOn (int64_t step) { return stepsOn[(size_t) (((step % 16) + 16) % 16)]; }
 
 /** A new time:Position from the host at the first block that starts at or after `atSeconds`: a
     locate when it names a quarter note, a tempo change when it names only a tempo, a stop or a
@@ -50,6 +52,14 @@ struct Meter
     int32_t beatUnit;
 };
 
+/** How the host sends its position: only when the transport changes, with no time:beat (Ardour,
+    jalv), or in every block while rolling, with the whole beat within the bar as time:beat (Carla). */
+enum class PositionsSent
+{
+    onChange,
+    everyBlockWithBeatInBar
+};
+
 struct TransportCase
 {
     const char* name;
@@ -59,15 +69,17 @@ struct TransportCase
     std::vector<TransportChange> changes;
     double seconds;
     Meter meter = { 4.0f, 4 };
+    int stepsPerQuarter = 4; // "1/16"; 2 is "1/8"
+    PositionsSent sent = PositionsSent::onChange;
 };
 
 void PrintTo (const TransportCase& c, std::ostream* out) { *out << c.name; }
 
-/** The pattern above, sixteenth-note steps, the shortest fades and every effect off: the output is
-    the input while the step on the host's grid is on, and silence otherwise. */
-void setGatePattern (Lv2Host& host)
+/** The pattern above, steps of a sixteenth or an eighth, the shortest fades and every effect off:
+    the output is the input while the step on the host's grid is on, and silence otherwise. */
+void setGatePattern (Lv2Host& host, int stepsPerQuarter)
 {
-    host.setParameter ("rhythm_step_size", 3.0f); // "1/16"
+    host.setParameter ("rhythm_step_size", stepsPerQuarter == 2 ? 2.0f : 3.0f); // "1/8" or "1/16"
     host.setParameter ("rhythm_attack", 0.0f);
     host.setParameter ("rhythm_release", 0.0f);
     for (int step = 1; step <= 16; ++step)
@@ -76,13 +88,16 @@ void setGatePattern (Lv2Host& host)
         host.setParameter (section, 0.0f);
 }
 
-HostPosition positionAt (int64_t frame, double quarterNote, float bpm, float speed, Meter meter)
+HostPosition positionAt (int64_t frame, double quarterNote, float bpm, float speed, Meter meter, PositionsSent sent)
 {
     const double quartersPerBeat = 4.0 / meter.beatUnit;
     const double quartersPerBar = meter.beatsPerBar * quartersPerBeat;
     const auto bar = (int64_t) std::floor (quarterNote / quartersPerBar);
     const auto barBeat = (quarterNote - quartersPerBar * (double) bar) / quartersPerBeat;
-    return { frame, speed, bar, (float) barBeat, bpm, meter.beatsPerBar, meter.beatUnit };
+    HostPosition position { frame, speed, bar, (float) barBeat, bpm, meter.beatsPerBar, meter.beatUnit };
+    if (sent == PositionsSent::everyBlockWithBeatInBar)
+        position.beat = std::floor ((double) position.barBeat);
+    return position;
 }
 
 /** What the gate did on one channel against the host's grid: samples where it was open on an off
@@ -93,7 +108,7 @@ struct GridCheck
     long wrongSamples = 0;
     std::string firstWrong;
     int settling = 0;
-    int64_t lastSixteenth = 0;
+    int64_t lastStep = 0;
     double lastPosition = 0, lastLevel = 0;
     std::optional<double> gridEdge; // in samples, the latest grid line where the pattern changes
     double earliestEdge = 1e9, latestEdge = -1e9;
@@ -101,27 +116,27 @@ struct GridCheck
 
     void startSettling() { settling = settleSamples; }
 
-    void add (int64_t sample, double sixteenth, float output)
+    void add (int64_t sample, double step, float output)
     {
-        const auto index = (int64_t) std::floor (sixteenth);
+        const auto index = (int64_t) std::floor (step);
         const double level = std::abs (output), threshold = 0.5 * inputLevel;
         if (sample == 0)
         {
-            lastSixteenth = index;
-            lastPosition = sixteenth;
+            lastStep = index;
+            lastPosition = step;
             lastLevel = level;
         }
-        if (index != lastSixteenth)
+        if (index != lastStep)
         {
             // A grid line the position ran across within a sample lies between the two samples;
             // one it jumped to, at a locate or a stopped block's start, on the sample.
-            const bool ranAcross = index == lastSixteenth + 1 && sixteenth - lastPosition < 0.01;
-            if (stepIsOn (index) != stepIsOn (lastSixteenth))
-                gridEdge = (double) sample - (ranAcross ? (sixteenth - (double) index) / (sixteenth - lastPosition) : 0.0);
+            const bool ranAcross = index == lastStep + 1 && step - lastPosition < 0.01;
+            if (stepIsOn (index) != stepIsOn (lastStep))
+                gridEdge = (double) sample - (ranAcross ? (step - (double) index) / (step - lastPosition) : 0.0);
             startSettling();
         }
-        lastSixteenth = index;
-        lastPosition = sixteenth;
+        lastStep = index;
+        lastPosition = step;
 
         if ((level > threshold) != (lastLevel > threshold) && gridEdge && (double) sample - *gridEdge <= settleSamples)
         {
@@ -140,7 +155,7 @@ struct GridCheck
         }
         const bool open = level > threshold;
         if (open != stepIsOn (index) && wrongSamples++ == 0)
-            firstWrong = "at " + std::to_string ((double) sample / sampleRate) + " s, sixteenth " + std::to_string (sixteenth)
+            firstWrong = "at " + std::to_string ((double) sample / sampleRate) + " s, step " + std::to_string (step)
                          + ", the gate is " + (open ? "open" : "closed");
     }
 
@@ -172,12 +187,13 @@ TEST_P (Lv2HostTransport, GateStepsFallOnTheHostsGrid)
     int64_t hostFrame = framesTo (quarterNote);
 
     // Stopped while the settings arrive and the switched-off sections fade out; then the transport
-    // starts, sent once, and changes only as the case says.
-    setGatePattern (host);
-    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 0.0f, c.meter));
+    // starts, sent once (Carla's way, again in every block while rolling), and changes only as the
+    // case says.
+    setGatePattern (host, c.stepsPerQuarter);
+    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 0.0f, c.meter, c.sent));
     for (int n = 0; n < 50; ++n)
         host.run (1024);
-    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 1.0f, c.meter));
+    host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 1.0f, c.meter, c.sent));
 
     // Where the gate should stand: the host's position while it rolls. After a stop the gate runs
     // on at the tempo, holding each block's start position for the whole block.
@@ -200,18 +216,21 @@ TEST_P (Lv2HostTransport, GateStepsFallOnTheHostsGrid)
                 quarterNote = *change.quarterNote;
                 hostFrame = framesTo (quarterNote);
             }
-            host.sendPosition (positionAt (hostFrame, quarterNote, bpm, change.speed, c.meter));
+            host.sendPosition (positionAt (hostFrame, quarterNote, bpm, change.speed, c.meter, c.sent));
             gateQuarter = quarterNote;
             for (auto& check : checks)
                 check.startSettling();
         }
+        if (rolling && c.sent == PositionsSent::everyBlockWithBeatInBar)
+            host.sendPosition (positionAt (hostFrame, quarterNote, bpm, 1.0f, c.meter, c.sent));
         const int length = c.blockLengths[nextBlock++ % c.blockLengths.size()];
         host.run (length);
 
         const double quartersPerSample = bpm / 60.0 / sampleRate;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < length; ++i)
-                checks[ch].add (elapsed + i, 4.0 * (gateQuarter + (rolling ? i * quartersPerSample : 0.0)), host.output (ch)[i]);
+                checks[ch].add (elapsed + i, c.stepsPerQuarter * (gateQuarter + (rolling ? i * quartersPerSample : 0.0)),
+                                host.output (ch)[i]);
         elapsed += length;
         gateQuarter += length * quartersPerSample;
         if (rolling)
@@ -245,4 +264,20 @@ INSTANTIATE_TEST_SUITE_P (
         // at blocks' starts, and a start goes on from where the transport stopped.
         TransportCase { "StoppedRunsOnBlockByBlock", 120.0f, 9.3, { 256, 1000, 8192, 37 },
                         { { 0.8, std::nullopt, 120.0f, 0.0f }, { 2.6, std::nullopt, 120.0f, 1.0f } }, 3.4 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// Carla's positions: one in every block while rolling, whose time:beat is only the whole beat within
+// the bar. The loop is four or eight quarter notes long, so a position that starts again at every
+// bar plays the loop's first steps in every bar.
+INSTANTIATE_TEST_SUITE_P (
+    SentEveryBlockWithTheBeatInTheBar, Lv2HostTransport,
+    ::testing::Values (
+        // Eighth-note steps: the loop spans two bars, and bars 2 and 4 start with step 9.
+        TransportCase { "EighthStepsAcrossFiveFourFourBars", 120.0f, 0.0, { 512 }, {}, 10.0, { 4.0f, 4 }, 2,
+                        PositionsSent::everyBlockWithBeatInBar },
+        TransportCase { "ThreeFourFromMidBarAcrossTheBars", 100.0f, 5 * 3.0 + 1.7, { 512, 333 }, {}, 4.5, { 3.0f, 4 }, 4,
+                        PositionsSent::everyBlockWithBeatInBar },
+        // A locate mid-beat into the loop's second bar, in eighth-note steps.
+        TransportCase { "LocateOffTheBar", 120.0f, 2.3, { 512 }, { { 1.0, 9 * 4.0 + 1.6, 120.0f } }, 3.0, { 4.0f, 4 }, 2,
+                        PositionsSent::everyBlockWithBeatInBar }),
     [] (const auto& info) { return std::string (info.param.name); });
