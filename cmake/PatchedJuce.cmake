@@ -9,8 +9,13 @@
 #   give it 8 bytes wide (Audacity).
 # - vst3-common-no-allocation.patch: the VST3 wrapper's input mapping no longer copies a channel
 #   list, which allocated on every block.
-# The LV2 wrapper target compiles the patched client; the VST3 wrapper finds the patched header
-# ahead of the installed one. The rest of JUCE is used as installed.
+# - linux-window-keeps-its-bounds-without-x.patch: a window whose size query fails (every query
+#   does once the X server has gone) keeps its bounds, where it took an empty rectangle and laid
+#   itself and its content out at zero size; the Standalone met that while quitting when its X
+#   server went.
+# The LV2 wrapper target compiles the patched client and the GUI module its patched native
+# windows; the VST3 wrapper finds the patched header ahead of the installed one. The rest of JUCE
+# is used as installed.
 set(BRIMBLECAST_PATCHED_JUCE ${PROJECT_BINARY_DIR}/juce-patched)
 
 find_program(BRIMBLECAST_PATCH patch)
@@ -58,16 +63,30 @@ brimblecast_patch_juce(lv2-client-transport-buffer-and-block-length.patch
 brimblecast_patch_juce(vst3-common-no-allocation.patch
     juce_audio_processors/format_types/juce_VST3Common.h)
 
-# The LV2 wrapper compiles the patched client in place of the installed one.
-get_target_property(lv2_wrapper_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-list(FIND lv2_wrapper_sources ${JUCE_MODULES_DIR}/${lv2_client_entry} entry_index)
-if(entry_index EQUAL -1)
-    message(FATAL_ERROR "JUCE's LV2 wrapper target no longer compiles ${lv2_client_entry}: "
-                        "cmake/PatchedJuce.cmake must follow it")
-endif()
-list(REMOVE_AT lv2_wrapper_sources ${entry_index})
-list(INSERT lv2_wrapper_sources ${entry_index} ${BRIMBLECAST_PATCHED_JUCE}/${lv2_client_entry})
-set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES ${lv2_wrapper_sources})
+# JUCE's target `module_target` compiles the patched copy of its source `entry` (relative to JUCE's
+# module folder) in place of the installed one, wherever it is linked.
+function(brimblecast_compile_patched_source module_target entry)
+    get_target_property(sources ${module_target} INTERFACE_SOURCES)
+    list(FIND sources ${JUCE_MODULES_DIR}/${entry} entry_index)
+    if(entry_index EQUAL -1)
+        message(FATAL_ERROR "JUCE's target ${module_target} no longer compiles ${entry}: "
+                            "cmake/PatchedJuce.cmake must follow it")
+    endif()
+    list(REMOVE_AT sources ${entry_index})
+    list(INSERT sources ${entry_index} ${BRIMBLECAST_PATCHED_JUCE}/${entry})
+    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES ${sources})
+endfunction()
+
+brimblecast_compile_patched_source(juce_audio_plugin_client_LV2 ${lv2_client_entry})
+
+# The GUI module's source includes its other files by paths relative to its own folder: the
+# patched copy finds the one patched file beside it and all the others in JUCE's folder.
+set(gui_basics_entry juce_gui_basics/juce_gui_basics.cpp)
+brimblecast_patch_juce(linux-window-keeps-its-bounds-without-x.patch
+    ${gui_basics_entry} juce_gui_basics/native/juce_linux_Windowing.cpp)
+brimblecast_compile_patched_source(juce_gui_basics ${gui_basics_entry})
+set_source_files_properties(${BRIMBLECAST_PATCHED_JUCE}/${gui_basics_entry} DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES INCLUDE_DIRECTORIES ${JUCE_MODULES_DIR}/juce_gui_basics)
 
 # The VST3 wrapper includes the mended header by its module path, so the patched tree must come
 # ahead of JUCE's module folder on that target's own include path (cmake/Plugin.cmake).

@@ -44,6 +44,14 @@ void quitOnSigterm()
     one (libX11 1.7 and later). */
 void quitWhenTheXServerGoes()
 {
+    // A request written after the server has closed the connection raises SIGPIPE, whose default
+    // action ends the process before Xlib sees the connection broken. Ignored, the write fails,
+    // and Xlib reports that as it reports a read that finds the connection closed.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+    sigaction (SIGPIPE, &ignore, nullptr);
+
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     auto* x11 = display != nullptr ? dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) : nullptr;
     if (x11 == nullptr)

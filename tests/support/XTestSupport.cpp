@@ -346,4 +346,20 @@ void XServer::askToClose (WindowId window)
     XSendEvent (display, (::Window) window, False, NoEventMask, &event);
     XSync (display, False);
 }
+
+void XServer::sendWindowManagersConfigure (WindowId window)
+{
+    auto* display = connection->display;
+    const auto bounds = screenBoundsOf (window);
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = (::Window) window;
+    event.xconfigure.window = (::Window) window;
+    event.xconfigure.x = bounds.getX();
+    event.xconfigure.y = bounds.getY();
+    event.xconfigure.width = bounds.getWidth();
+    event.xconfigure.height = bounds.getHeight();
+    XSendEvent (display, (::Window) window, False, StructureNotifyMask, &event);
+    XSync (display, False);
+}
 } // namespace xtest

@@ -59,6 +59,10 @@ public:
     /** Asks the window's program to close it, as a window's close button does (WM_DELETE_WINDOW). */
     void askToClose (WindowId window);
 
+    /** Tells the window's program where its window stands, as a window manager does after it has
+        moved or sized it (a synthetic ConfigureNotify at its current bounds). */
+    void sendWindowManagersConfigure (WindowId window);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;

@@ -67,6 +67,20 @@ public:
     bool isStarted() const { return pid != 0; }
     int processId() const { return (int) pid; }
 
+    /** Stops the process (SIGSTOP) and waits until it is stopped: a signal only starts on its way
+        when kill() returns. SIGCONT lets it go on. */
+    bool hold()
+    {
+        if (kill (pid, SIGSTOP) != 0)
+            return false;
+        const auto stat = juce::File ("/proc/" + juce::String ((int) pid) + "/stat");
+        return xtest::waitUntil ([&] {
+            // The state follows the program's name, which is in brackets.
+            const auto text = stat.loadFileAsString();
+            return text.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('T');
+        }, 10000);
+    }
+
     /** True once the process has ended within the time; its status is then known. */
     bool waitForExit (int timeoutMilliseconds)
     {
@@ -90,6 +104,10 @@ private:
     int status = 0;
     bool exited = false;
 };
+
+/** The editor's width in a maximised window on a 1920 x 1080 screen: its largest size, 1.5 times
+    the default of 938 x 562. */
+constexpr int largestEditorWidth = 1406;
 
 /** Where the editor lies in a screenshot of the app's window: the part of the window's lower
     left that is not the window's own colour (taken near its bottom right
@@ -165,11 +183,10 @@ TEST_F (StandaloneUnderX, ShowsTheEditorAndClosesCleanly)
     // a while to do: the wait is for the final size. JUCE's loop alone could leave the window
     // manager's resize unseen in Xlib's queue until some other X event reached the app; the
     // editor delivers such events itself, and this test does not nudge the app.
-    constexpr int largestWidth = 1406;
     ASSERT_TRUE (xtest::waitUntil ([&] {
         shot = hostx::takeScreenshot();
         editor = shot.isValid() ? editorIn (shot, bounds) : juce::Rectangle<int>();
-        return ! editor.isEmpty() && std::abs (editor.getWidth() - largestWidth) <= 6
+        return ! editor.isEmpty() && std::abs (editor.getWidth() - largestEditorWidth) <= 6
             && guitest::near (panelPoint ({ 95, 600 }), EditorLook::panel, 4);
     }, 15000)) << "no editor of the largest size in the window " << bounds.toString() << ", found " << editor.toString();
     EXPECT_NEAR ((float) editor.getWidth() / (float) editor.getHeight(), 1250.0f / 750.0f, 0.01f) << editor.toString();
@@ -218,35 +235,106 @@ TEST_F (StandaloneUnderX, QuitsCleanlyOnSigterm)
 
 namespace
 {
-/** Runs tests/support/x-server.sh with the action on a server of the test's own. */
-bool ownXServer (const char* action, const juce::File& state)
+/** An X server of the test's own (tests/support/x-server.sh), which DISPLAY names while it runs:
+    the test stops it under the app. Whatever ends the test, the server is stopped and DISPLAY names
+    the shared server again. */
+class OwnXServer
 {
-    juce::ChildProcess script;
-    return script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() }, 0)
-        && script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
-}
+public:
+    OwnXServer() : sharedDisplay (std::getenv ("DISPLAY"))
+    {
+        running = run ("start");
+        if (running)
+            setenv ("DISPLAY", state.getChildFile ("display").loadFileAsString().trim().toRawUTF8(), 1);
+    }
+
+    ~OwnXServer()
+    {
+        stop();
+        state.deleteRecursively();
+    }
+
+    bool isRunning() const { return running; }
+
+    /** True once Xvfb, matchbox and the watchdog have all gone. */
+    bool stop()
+    {
+        if (! running)
+            return false;
+        running = false;
+        setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
+        return run ("stop");
+    }
+
+private:
+    bool run (const char* action)
+    {
+        juce::ChildProcess script;
+        return script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() }, 0)
+            && script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
+    }
+
+    const juce::String sharedDisplay;
+    const juce::File state = juce::File::createTempFile ("x-server");
+    bool running = false;
+};
+
+/** When the app's X server goes: at once when its window shows (while the app may still be laying
+    it out), or once the editor has grown to its final size in the maximised window; and whether a
+    window manager's word on the window (a ConfigureNotify) is then still unread. The app is held
+    (SIGSTOP) from before that word until the server has gone, so it reads the word only then, as
+    a busy app on a fast machine does whose server stops at once. */
+struct ServerGoes
+{
+    const char* moment;
+    bool afterTheFinalSize;
+    bool withAConfigureUnread;
+};
 } // namespace
 
 // The X server going away under the app (a session that ends, an xvfb-run that is stopped) ends
-// it as closing its window does; Xlib would exit the process at once, with JUCE still running.
-// The app runs on a server of the test's own, which the test then stops.
+// it as closing its window does, its settings saved; Xlib would exit the process at once, with
+// JUCE still running, and every query about the window fails from then on. The app runs on a
+// server of the test's own, which the test then stops.
 TEST_F (StandaloneUnderX, QuitsCleanlyWhenItsXServerGoes)
 {
-    const auto state = juce::File::createTempFile ("x-server");
-    ASSERT_TRUE (ownXServer ("start", state)) << "the test's own X server did not start";
-    const auto display = state.getChildFile ("display").loadFileAsString().trim();
-    const juce::String sharedDisplay (std::getenv ("DISPLAY"));
-    setenv ("DISPLAY", display.toRawUTF8(), 1);
+    for (const auto& [moment, afterTheFinalSize, withAConfigureUnread] :
+         { ServerGoes { "the moment its window shows, a configure unread", false, true },
+           ServerGoes { "after the editor reached its final size", true, false },
+           ServerGoes { "after the editor reached its final size, a configure unread", true, true } })
     {
-        xtest::XServer own;
-        ASSERT_TRUE (own.isOpen());
-        start (own);
+        SCOPED_TRACE (moment);
+        OwnXServer server;
+        ASSERT_TRUE (server.isRunning()) << "the test's own X server did not start";
+        {
+            xtest::XServer own;
+            ASSERT_TRUE (own.isOpen());
+            ASSERT_NO_FATAL_FAILURE (start (own));
+            if (afterTheFinalSize)
+            {
+                const auto bounds = own.screenBoundsOf (window);
+                ASSERT_TRUE (xtest::waitUntil ([&] {
+                    const auto shot = hostx::takeScreenshot();
+                    const auto editor = shot.isValid() ? editorIn (shot, bounds) : juce::Rectangle<int>();
+                    return std::abs (editor.getWidth() - largestEditorWidth) <= 6;
+                }, 15000)) << "the editor did not reach its final size";
+            }
+            if (withAConfigureUnread)
+            {
+                ASSERT_TRUE (app->hold());
+                own.sendWindowManagersConfigure (window);
+            }
+        }
+        ASSERT_TRUE (server.stop()) << "the test's own X server did not stop";
+        if (withAConfigureUnread)
+            ASSERT_EQ (kill (app->processId(), SIGCONT), 0);
+        ASSERT_NO_FATAL_FAILURE (expectCleanExit ("when its X server went away"));
+        EXPECT_TRUE (home.getChildFile (".config/Brimblecast.settings").existsAsFile()) << "the app quit without saving its settings";
+        app.reset();
+        home.deleteRecursively();
+        // What the app reported, under this moment's name.
+        for (const auto& assertion : standardError->finish())
+            ADD_FAILURE() << assertion;
+        standardError = std::make_unique<StandardErrorWatch>();
     }
-    setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
-    const auto stopped = ownXServer ("stop", state);
-    state.deleteRecursively();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE (stopped);
-    expectCleanExit ("when its X server went away");
 }
