@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,9 @@ public:
     {
         std::cerr.flush();
         std::fflush (stderr);
-        saved = ::dup (2);
+        // The saved stream is the test runner's: a child started while the watch runs must not
+        // inherit it, or a child that outlives the test would keep the runner waiting for its end.
+        saved = ::fcntl (2, F_DUPFD_CLOEXEC, 0);
         copy = std::tmpfile();
         if (saved >= 0 && copy != nullptr)
             ::dup2 (::fileno (copy), 2);

@@ -12,6 +12,14 @@
 set -euo pipefail
 
 usage() { echo "usage: $0 start|stop <state folder>" >&2; exit 2; }
+
+# Only the standard streams pass from whoever runs this to the script and its daemons, which get
+# files of their own for those: a daemon holding some other descriptor it inherited (a test
+# runner's pipe) would keep its owner waiting for as long as the server lives.
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] && [ "$fd" -ne 255 ] && eval "exec $fd>&-" 2>/dev/null || true
+done
 [ $# -ge 2 ] || usage
 action=$1
 state=$2
@@ -26,25 +34,41 @@ is_running() {   # <pid file> <program name>
     [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q -- "$2"
 }
 
+# True once the process has gone (a zombie has: it only waits for its parent to collect it).
+has_gone() {   # <pid>
+    [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# Stops a recorded process, with SIGKILL when SIGTERM has not ended it within five seconds; fails
+# when it is still there after that, so that a stop never reports success with a program left.
 stop_recorded() {   # <name> <program name>
     local pid_file="$state/$1.pid" pid
     if is_running "$pid_file" "$2"; then
         pid=$(cat "$pid_file")
         kill -TERM "$pid" 2>/dev/null || true
         for _ in $(seq 50); do
-            [ -e "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null || break
+            has_gone "$pid" && break
             sleep 0.1
         done
-        kill -KILL "$pid" 2>/dev/null || true
+        if ! has_gone "$pid"; then
+            kill -KILL "$pid" 2>/dev/null || true
+            for _ in $(seq 50); do
+                has_gone "$pid" && break
+                sleep 0.1
+            done
+        fi
+        has_gone "$pid" || { echo "x-server: $2 ($pid) did not end" >&2; return 1; }
     fi
     rm -f "$pid_file"
 }
 
 stop_all() {
+    local stopped=0
     rm -f "$state/display"
-    [ "${1:-}" = keep-watchdog ] || stop_recorded watchdog "x-server.sh watch"
-    stop_recorded matchbox matchbox-window-manager
-    stop_recorded xvfb Xvfb
+    [ "${1:-}" = keep-watchdog ] || stop_recorded watchdog "x-server.sh watch" || stopped=1
+    stop_recorded matchbox matchbox-window-manager || stopped=1
+    stop_recorded xvfb Xvfb || stopped=1
+    return $stopped
 }
 
 fail() {
@@ -112,7 +136,7 @@ describe_displays() {
 }
 
 start() {
-    stop_all   # whatever an earlier, interrupted run left
+    stop_all || true   # whatever an earlier, interrupted run left
     mkdir -p "$state"
 
     # Two of these scripts may start at the same moment (one per screen size); the lock makes
@@ -171,7 +195,7 @@ start() {
 
 watch() {   # <owner pid>
     while [ -e "/proc/$1" ]; do sleep 1; done
-    stop_all keep-watchdog
+    stop_all keep-watchdog || true
     rm -f "$state/watchdog.pid"
 }
 

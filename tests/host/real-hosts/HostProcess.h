@@ -22,8 +22,10 @@ struct Child
 {
     Child (const std::vector<std::string>& argv, const std::filesystem::path& log)
     {
+        // Close-on-exec: the pipe's ends reach this child as its stdin alone, never another
+        // program the test starts.
         int in[2];
-        if (pipe (in) != 0)
+        if (pipe2 (in, O_CLOEXEC) != 0)
             return;
         pid = fork();
         if (pid == 0)
