@@ -107,19 +107,35 @@ window_manager_up() {
     [[ $(DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
 }
 
-# True once the display answers with the screen this script asked for. A client reaches a display
-# through its abstract socket first, and those are shared by every container on the same network
-# namespace, so a display can answer for another machine's server; the size tells ours apart.
-our_server_answers() {
+# What the display answers: "ours" with the screen this script asked for, "other" with another
+# screen, "none" while nothing answers yet. A client reaches a display through its abstract socket
+# first, and those are shared by every container on the same network namespace, so a display can
+# answer for another machine's server; the size tells ours apart.
+display_answer() {
     local info
-    info=$(DISPLAY=$display xdpyinfo 2>/dev/null) || return 1
-    grep -q "dimensions: *${screen} pixels" <<<"$info"
+    if ! info=$(DISPLAY=$display xdpyinfo 2>/dev/null); then
+        echo none
+    elif grep -q "dimensions: *${screen} pixels" <<<"$info"; then
+        echo ours
+    else
+        echo other
+    fi
 }
 
 xvfb_listening() { [ -S "/tmp/.X11-unix/X${display#:}" ]; }
-answers_within_two_seconds() {
-    for _ in $(seq 20); do our_server_answers && return 0; xvfb_alive || return 1; sleep 0.1; done
-    return 1
+
+# True once our server answers; false at once when another answers or ours has exited. A server
+# that is slow to answer (on a loaded machine) is waited for until the start times out.
+answers_as_ours() {
+    local deadline=$((SECONDS + start_timeout)) answer
+    while :; do
+        answer=$(display_answer)
+        [ "$answer" = ours ] && return 0
+        [ "$answer" = other ] && return 1
+        xvfb_alive || return 1
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
 }
 
 # A display is worth trying when nothing on this machine, nor on its network namespace, holds it.
@@ -143,7 +159,9 @@ start() {
     # them pick their displays one after the other. Daemons must not inherit it, or the lock
     # would be held for as long as they live.
     exec 9>"${TMPDIR:-/tmp}/brimblecast-x-server.lock"
-    flock -w "$start_timeout" 9 || fail "another x-server.sh kept the start lock"
+    # The holder's own waits are bounded, so this one needs no bound of its own: a start that
+    # waits here behind two slow ones on a loaded machine is not a fault.
+    flock 9 || fail "the start lock could not be taken"
 
     # Displays from a high number on, apart for each run, away from the low ones desktops and
     # other runs on a shared machine take first. Each daemon gets a session of its own and none
@@ -159,7 +177,7 @@ start() {
         setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp -noreset \
             </dev/null >"$state/xvfb.log" 2>&1 9>&- &
         echo $! >"$state/xvfb.pid"
-        if ! wait_until xvfb_alive xvfb_listening || ! answers_within_two_seconds; then
+        if ! wait_until xvfb_alive xvfb_listening || ! answers_as_ours; then
             echo "x-server: $display did not answer as our ${screen} server; trying another" >&2
             DISPLAY=$display xdpyinfo 2>&1 | head -3 >&2 || true
             cat "$state/xvfb.log" >&2

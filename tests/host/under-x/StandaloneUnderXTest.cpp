@@ -255,6 +255,8 @@ public:
     }
 
     bool isRunning() const { return running; }
+    /** What the script wrote the last time it ran: why a start or a stop failed. */
+    const juce::String& scriptOutput() const { return output; }
 
     /** True once Xvfb, matchbox and the watchdog have all gone. */
     bool stop()
@@ -269,12 +271,17 @@ public:
 private:
     bool run (const char* action)
     {
+        // The script's daemons write to files of their own, so its streams close when it ends.
         juce::ChildProcess script;
-        return script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() }, 0)
-            && script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
+        if (! script.start (juce::StringArray { BRIMBLECAST_X_SERVER_SCRIPT, action, state.getFullPathName() },
+                            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return false;
+        output = script.readAllProcessOutput();
+        return script.waitForProcessToFinish (60000) && script.getExitCode() == 0;
     }
 
     const juce::String sharedDisplay;
+    juce::String output;
     const juce::File state = juce::File::createTempFile ("x-server");
     bool running = false;
 };
@@ -305,7 +312,7 @@ TEST_F (StandaloneUnderX, QuitsCleanlyWhenItsXServerGoes)
     {
         SCOPED_TRACE (moment);
         OwnXServer server;
-        ASSERT_TRUE (server.isRunning()) << "the test's own X server did not start";
+        ASSERT_TRUE (server.isRunning()) << "the test's own X server did not start:\n" << server.scriptOutput();
         {
             xtest::XServer own;
             ASSERT_TRUE (own.isOpen());
@@ -325,7 +332,7 @@ TEST_F (StandaloneUnderX, QuitsCleanlyWhenItsXServerGoes)
                 own.sendWindowManagersConfigure (window);
             }
         }
-        ASSERT_TRUE (server.stop()) << "the test's own X server did not stop";
+        ASSERT_TRUE (server.stop()) << "the test's own X server did not stop:\n" << server.scriptOutput();
         if (withAConfigureUnread)
             ASSERT_EQ (kill (app->processId(), SIGCONT), 0);
         ASSERT_NO_FATAL_FAILURE (expectCleanExit ("when its X server went away"));
