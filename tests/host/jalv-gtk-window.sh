@@ -59,6 +59,9 @@ cleanup() { stop "$jalv_pid"; stop "$jackd_pid"; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
 # Polls <ready> every tenth of a second for <seconds>; false when it never held or <alive> failed.
+# The waits on jalv only guard against a hung host: on a loaded machine its start, the plug-in's
+# load and the editor's first paint can take many times what they take on an idle one.
+host_guard=60   # seconds
 wait_until() {   # <seconds> <alive command> <ready command...>
     local deadline=$((SECONDS + $1)) alive=$2
     shift 2
@@ -95,7 +98,7 @@ find_window() {
         }
         END { if (found != "") print found }') && [ -n "$left" ]
 }
-if ! wait_until 20 jalv_alive find_window; then
+if ! wait_until "$host_guard" jalv_alive find_window; then
     jalv_alive && state="still running" || state="gone"
     fail "no window appeared for jalv (jalv $state); the windows:
 $(xwininfo -root -tree 2>&1)"
@@ -155,8 +158,8 @@ editor_shows() {
 # that no control is hovered wherever an earlier test left the pointer.
 read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
-# The window is mapped before the editor's first paint reaches it: give it a few seconds.
-wait_until 15 jalv_alive editor_shows || fail "the editor does not show inside jalv's window:$problems (screenshot: $shot)"
+# The window is mapped before the editor's first paint reaches it.
+wait_until "$host_guard" jalv_alive editor_shows || fail "the editor does not show inside jalv's window:$problems (screenshot: $shot)"
 echo "the editor shows ${width} pixels wide at +${left}+${top}"
 
 grep -q "^UI: *$uri" "$work/jalv.log" || fail "jalv did not pick the plug-in's own UI"

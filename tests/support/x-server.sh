@@ -26,12 +26,16 @@ state=$2
 start_timeout=${BRIMBLECAST_X_START_TIMEOUT:-20}   # seconds
 screen=${BRIMBLECAST_X_SCREEN:-1920x1080}          # the screen's size, width x height
 
-# A recorded process is only signalled while it is still the program we started: its id may
-# have been reused since.
+# A recorded process is only signalled while it is still the program we started, or the child of
+# this script's start that has yet to become it: its id may have been reused since. On a loaded
+# machine a child can wait long between its fork and its exec; taken for gone then, it would be
+# left to start its program later with nobody to stop it.
 is_running() {   # <pid file> <program name>
-    local pid
+    local pid command
     pid=$(cat "$1" 2>/dev/null) || return 1
-    [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q -- "$2"
+    [ -n "$pid" ] && [ "$pid" != $$ ] && [ -r "/proc/$pid/cmdline" ] || return 1
+    command=$(tr '\0' ' ' <"/proc/$pid/cmdline")
+    [[ $command == *"$2"* || $command == *"x-server.sh start $state "* ]]
 }
 
 # True once the process has gone (a zombie has: it only waits for its parent to collect it).
