@@ -305,7 +305,17 @@ struct Session
     bool record (double startInSteps, Recorder::Plan plan)
     {
         rec.prepare (plan);
-        jack_transport_locate (source->client, (jack_nframes_t) std::lround (startInSteps * samplesPerStep));
+        // A stop or a locate takes effect a cycle or more after it is asked for, later on a loaded
+        // machine: the recorder is armed only once the transport stands where it was located, or
+        // it would record the end of the run before (still rolling, then stopping).
+        const auto startFrame = (jack_nframes_t) std::lround (startInSteps * samplesPerStep);
+        jack_transport_stop (source->client);
+        jack_transport_locate (source->client, startFrame);
+        if (! waitFor ([&] {
+                jack_position_t pos;
+                return jack_transport_query (source->client, &pos) == JackTransportStopped && pos.frame == startFrame;
+            }))
+            return false;
         rec.armed = true;
         jack_transport_start (source->client);
         const bool finished = waitFor ([&] { return rec.done.load() || ! jalv->running(); }) && rec.done;
@@ -379,7 +389,13 @@ TEST_F (JalvTransport, GateStepsOnWhileTheTransportIsStoppedAndGoesOnFromTheStop
         << "the transport did not roll, stop and roll again:\n" << GateRecording::readFile (session->jalvLog());
 
     const auto runs = session->rec.runs();
-    ASSERT_EQ (runs.size(), 3u) << "not rolling, stopped and rolling again";
+    ASSERT_EQ (runs.size(), 3u) << "not rolling, stopped and rolling again:" << [&] {
+        std::string list;
+        for (const auto& run : runs)
+            list += std::string (run.rolling ? " rolling" : " stopped") + " [" + std::to_string (run.from) + ", " + std::to_string (run.to)
+                  + ") from frame " + std::to_string (run.frame) + ";";
+        return list;
+    }();
     const auto &before = runs[0], &stopped = runs[1], &after = runs[2];
     for (const auto& run : runs)
         EXPECT_TRUE (run.steady) << "the transport did not " << (run.rolling ? "roll on steadily" : "stand still")
