@@ -71,6 +71,15 @@ struct Recorder
         auto& r = *static_cast<Recorder*> (arg);
         if (! r.armed || r.done)
             return 0;
+        // The server takes up a changed graph at the start of a later cycle. Until then the
+        // recorder may run before Ardour and read Ardour's output of the cycle before, and the
+        // switch to the new order then loses one block: a step one block short. Recording starts
+        // a few cycles after the connections are in place, however fast they come.
+        if (r.cyclesToSettle > 0)
+        {
+            --r.cyclesToSettle;
+            return 0;
+        }
         if (r.recorded + frames > recordFrames || r.blockCount == r.blocks.size())
         {
             r.done = true;
@@ -110,6 +119,7 @@ struct Recorder
     std::vector<Block> blocks = std::vector<Block> (recordFrames / 16);
     size_t blockCount = 0, recorded = 0, stoppedAt = 0;
     bool startRequested = false, stopRequested = false, rolled = false;
+    int cyclesToSettle = 8;
     std::atomic<bool> armed { false }, done { false };
 };
 
