@@ -1,4 +1,4 @@
-# Debian's JUCE 7.0.5 with two small mends of its plug-in wrappers, carried as patches in
+# Debian's JUCE 7.0.5 with three small mends, two of its plug-in wrappers, carried as patches in
 # cmake/juce-patches/ and applied at every configure to copies of the files they change:
 # - lv2-client-transport-buffer-and-block-length.patch: the LV2 client forms the musical position
 #   from time:bar and time:barBeat wherever a host sends them, and reads time:beat only where they

@@ -43,6 +43,14 @@ has_gone() {   # <pid>
     [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
 }
 
+goes_within_five_seconds() {   # <pid>
+    for _ in $(seq 50); do
+        has_gone "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Stops a recorded process, with SIGKILL when SIGTERM has not ended it within five seconds; fails
 # when it is still there after that, so that a stop never reports success with a program left.
 stop_recorded() {   # <name> <program name>
@@ -50,18 +58,10 @@ stop_recorded() {   # <name> <program name>
     if is_running "$pid_file" "$2"; then
         pid=$(cat "$pid_file")
         kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do
-            has_gone "$pid" && break
-            sleep 0.1
-        done
-        if ! has_gone "$pid"; then
+        if ! goes_within_five_seconds "$pid"; then
             kill -KILL "$pid" 2>/dev/null || true
-            for _ in $(seq 50); do
-                has_gone "$pid" && break
-                sleep 0.1
-            done
+            goes_within_five_seconds "$pid" || { echo "x-server: $2 ($pid) did not end" >&2; return 1; }
         fi
-        has_gone "$pid" || { echo "x-server: $2 ($pid) did not end" >&2; return 1; }
     fi
     rm -f "$pid_file"
 }
