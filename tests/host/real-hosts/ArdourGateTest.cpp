@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -118,7 +119,30 @@ struct ArdourRun
     std::string failure;   // empty when the run completed
     fs::path work;
     std::string log;
+    std::vector<std::string> crashes;   // each of Ardour's crashes, as reported
 };
+
+/** The signals by which Ardour's heap fault ends a run: a fault in free() or on a corrupted
+    pointer, and glibc's abort when its heap checks find a corrupted chunk. */
+bool isHeapCrash (int signal) { return signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT; }
+
+/** The last lines of a run's output. */
+std::string lastLines (const std::string& output, int count = 15)
+{
+    auto start = output.size();
+    for (int lines = 0; start > 0 && lines <= count;)
+        if (output[--start] == '\n')
+            ++lines;
+    return output.substr (start == 0 ? 0 : start + 1);
+}
+
+/** The exports of one engine block size, removed with whatever part of them a run wrote. */
+void removeExports (const fs::path& work, int blockSize)
+{
+    for (const auto& c : exportCases)
+        if (c.blockSize == blockSize)
+            fs::remove (work / "exports" / (c.name + ".wav"));
+}
 
 ArdourRun runArdour (Format format)
 {
@@ -128,21 +152,23 @@ ArdourRun runArdour (Format format)
     if (run.failure = prepareHome (format, run.work); ! run.failure.empty())
         return run;
     const auto settings = settingsArgument (format, gateSettings (pattern));
+    const auto session = run.work / "session", sessionBefore = run.work / "session-before";
+
+    enum class Outcome { done, crashedBeforeItsFiles, failed };
 
     // What Debian's ardour7-lua wrapper does, with the data folder above: one run creates the
     // session, then one run for each engine block size reopens it and exports.
-    auto ardour = [&] (const std::string& phase, int blockSize) {
+    auto ardour = [&] (const std::string& phase, int blockSize, const std::string& logName) {
         std::string exports;
         for (const auto& c : exportCases)
             if (phase == "create" ? exports.empty() : c.blockSize == blockSize)
                 exports += c.name + ":" + std::to_string (c.blockSize) + ":" + std::to_string (c.bpm) + ":"
                            + std::to_string (startSample (c)) + ":" + std::to_string (lengthSamples (c)) + ":"
                            + std::to_string (c.beatsPerBar) + ":" + std::to_string (c.beatUnit) + ";";
-        const auto log = run.work / (phase + "-" + std::to_string (blockSize) + ".log");
+        const auto log = run.work / (logName + ".log");
         auto argv = luasessionCommand (run.work, "gate-session.lua");
         argv.insert (argv.end(), { phase, run.work.string(), formatName (format), pluginId (format), settings, exports });
-        const auto command = shellCommand (argv);
-        const int status = runInHome (home, command, log);
+        const auto status = runInHome (home, shellCommand (argv), log);
         const auto output = readFile (log);
         run.log += output;
         // An export run prints "done" once its last export is written and the engine has
@@ -153,13 +179,60 @@ ArdourRun runArdour (Format format)
         // vendors' plug-ins as well, after the file is written: such a run is judged by its files.
         const bool done = output.find ("\ndone\n") != std::string::npos
                           || (phase == "export" && exportsWritten (run.work, blockSize));
-        if (! done || (status != 0 && phase != "export"))
-            run.failure = "Ardour's " + phase + " run exited with " + std::to_string (status) + "; its output:\n" + output;
-        return run.failure.empty();
+        if (! done && isHeapCrash (status.signal))
+        {
+            run.crashes.push_back ("Ardour's " + phase + " run with " + std::to_string (blockSize) + "-frame blocks " + status.describe()
+                                   + " before its files were written; the last lines of its output (" + log.filename().string() + "):\n"
+                                   + lastLines (output));
+            std::cout << "[ CRASHED  ] " << formatName (format) << ": " << run.crashes.back() << std::endl;
+            return Outcome::crashedBeforeItsFiles;
+        }
+        if (! done || (! status.succeeded() && phase != "export"))
+        {
+            run.failure = "Ardour's " + phase + " run " + status.describe() + "; its output:\n" + output;
+            return Outcome::failed;
+        }
+        return Outcome::done;
     };
-    if (ardour ("create", exportCases.front().blockSize))
+
+    // Ardour 7.3's export writes past the end of its own export channel buffer into the next heap
+    // chunk (core dumps show it with another maker's plug-in as well as with ours, and valgrind
+    // finds no invalid access in the plug-in), and now and then that kills a run before its files
+    // are written. Only a run that Ardour's crash ended so is run again, once, from the same
+    // starting point, and the crash is still reported. A second crash in one format's runs fails,
+    // as does any other failure: a plug-in that made Ardour crash even now and then would not pass.
+    auto ardourAgainAfterACrash = [&] (const std::string& phase, int blockSize) {
+        const auto name = phase + "-" + std::to_string (blockSize);
+        if (phase == "export")
+        {
+            fs::remove_all (sessionBefore);
+            fs::copy (session, sessionBefore, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
+        for (auto logName = name;; logName = name + "-again")
+        {
+            const auto outcome = ardour (phase, blockSize, logName);
+            if (outcome != Outcome::crashedBeforeItsFiles)
+                return outcome == Outcome::done;
+            if (run.crashes.size() > 1)
+            {
+                run.failure = "Ardour crashed in " + std::to_string (run.crashes.size()) + " of this format's runs:";
+                for (const auto& crash : run.crashes)
+                    run.failure += "\n\n" + crash;
+                return false;
+            }
+            // The same starting point: no session for a create run, the session as the run
+            // before left it for an export run, and none of the crashed run's exports.
+            fs::remove_all (session);
+            if (phase == "export")
+            {
+                fs::copy (sessionBefore, session, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                removeExports (run.work, blockSize);
+            }
+        }
+    };
+    if (ardourAgainAfterACrash ("create", exportCases.front().blockSize))
         for (int blockSize : blockSizes())
-            if (! ardour ("export", blockSize))
+            if (! ardourAgainAfterACrash ("export", blockSize))
                 break;
     return run;
 }

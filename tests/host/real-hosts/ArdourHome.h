@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <map>
@@ -116,14 +118,39 @@ inline std::vector<std::string> homeEnvironment (const fs::path& home)
              "TMPDIR=" + h + "/tmp", "LV2_PATH=" + h + "/.lv2" };
 }
 
-/** Runs a shell command with the scratch home as its environment, its output into log. */
-inline int runInHome (const fs::path& home, const std::string& command, const fs::path& log)
+/** How a command ended: its exit code, or the signal that ended it. */
+struct RunStatus
+{
+    int exitCode = -1;
+    int signal = 0;
+
+    bool succeeded() const { return signal == 0 && exitCode == 0; }
+
+    std::string describe() const
+    {
+        if (signal != 0)
+            return "was ended by signal " + std::to_string (signal) + " (" + strsignal (signal) + ")";
+        return "exited with " + std::to_string (exitCode);
+    }
+};
+
+/** Runs a shell command with the scratch home as its environment, its output into log. A program
+    that a signal ends reaches us either as that signal or, through the shell that waited for it,
+    as the exit code 128 + N: both are taken for the signal. */
+inline RunStatus runInHome (const fs::path& home, const std::string& command, const fs::path& log)
 {
     std::string env = "env";
     for (const auto& item : homeEnvironment (home))
         env += " " + shellQuote (item);
     const int status = std::system ((env + " " + command + " </dev/null >" + shellQuote (log.string()) + " 2>&1").c_str());
-    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    RunStatus result;
+    if (WIFSIGNALED (status))
+        result.signal = WTERMSIG (status);
+    else if (WIFEXITED (status) && WEXITSTATUS (status) > 128)
+        result.signal = WEXITSTATUS (status) - 128;
+    else if (WIFEXITED (status))
+        result.exitCode = WEXITSTATUS (status);
+    return result;
 }
 
 inline const char* const floatFormat = "export/BWAV 32float Export.format";
@@ -150,12 +177,13 @@ inline std::string prepareHome (Format format, const fs::path& work)
     const auto bundle = lv2 ? home / ".lv2/Brimblecast.lv2" : home / ".vst3/Brimblecast.vst3";
     const auto built = artefacts / (lv2 ? "LV2/Brimblecast.lv2" : "VST3/Brimblecast.vst3");
     fs::copy (built, bundle, fs::copy_options::recursive);
-    // The copies keep the build's times: Ardour takes its VST3 cache for stale unless the cache
-    // is newer than the bundle to the second, and a copy made in the same second as the scan
-    // would lose that race now and then.
+    // Ardour takes its VST3 cache for stale unless the cache is newer than the bundle to the
+    // second, so a scan in the same second as the link or the copy would lose. The copies get the
+    // build's times an hour back: older than any scan, whenever the test starts.
+    const auto longBefore = [] (const fs::path& p) { return fs::last_write_time (p) - std::chrono::hours (1); };
     for (const auto& entry : fs::recursive_directory_iterator (built))
-        fs::last_write_time (bundle / fs::relative (entry.path(), built), fs::last_write_time (entry.path()));
-    fs::last_write_time (bundle, fs::last_write_time (built));
+        fs::last_write_time (bundle / fs::relative (entry.path(), built), longBefore (entry.path()));
+    fs::last_write_time (bundle, longBefore (built));
 
     // Ardour's data folder with only the float WAV format among the export formats: the MP3
     // formats it ships but cannot encode here corrupt the heap when an export is freed.
@@ -169,11 +197,11 @@ inline std::string prepareHome (Format format, const fs::path& work)
     if (! lv2)
     {
         const auto scannerLog = work / "vst3-scanner.log";
-        const int status = runInHome (home, "LD_LIBRARY_PATH=" + shellQuote (lib.string()) + " " + shellQuote ((lib / "ardour-vst3-scanner").string()) + " -f "
+        const auto status = runInHome (home, "LD_LIBRARY_PATH=" + shellQuote (lib.string()) + " " + shellQuote ((lib / "ardour-vst3-scanner").string()) + " -f "
                                                 + shellQuote (bundle.string()),
                                       scannerLog);
-        if (status != 0)
-            return "ardour-vst3-scanner exited with " + std::to_string (status) + ":\n" + GateRecording::readFile (scannerLog);
+        if (! status.succeeded())
+            return "ardour-vst3-scanner " + status.describe() + ":\n" + GateRecording::readFile (scannerLog);
     }
     return {};
 }
