@@ -225,7 +225,7 @@ ArdourRun runArdour (Format format)
             fs::remove_all (session);
             if (phase == "export")
             {
-                fs::copy (sessionBefore, session, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                fs::rename (sessionBefore, session);
                 removeExports (run.work, blockSize);
             }
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,7 +147,7 @@ inline RunStatus runInHome (const fs::path& home, const std::string& command, co
     RunStatus result;
     if (WIFSIGNALED (status))
         result.signal = WTERMSIG (status);
-    else if (WIFEXITED (status) && WEXITSTATUS (status) > 128)
+    else if (WIFEXITED (status) && WEXITSTATUS (status) > 128 && WEXITSTATUS (status) - 128 < NSIG)
         result.signal = WEXITSTATUS (status) - 128;
     else if (WIFEXITED (status))
         result.exitCode = WEXITSTATUS (status);
